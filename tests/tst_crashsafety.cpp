@@ -1,6 +1,9 @@
 // The command-line import killed with SIGKILL at random moments: the reporting
 // database afterwards holds either the whole state before the import or the whole
-// imported period, and passes Firebird's own validation.
+// imported period, and passes Firebird's own validation; a period imported again
+// keeps what the user edited; the Eksport folder holds the old report or the
+// complete new one, never a report of figures the database does not hold.
+#include "db/sqlscript.h"
 #include "support/cli.h"
 #include "support/databasedump.h"
 #include "support/firebirdtools.h"
@@ -34,10 +37,18 @@ struct Operation
     QString before;
     QString after;
     QString reportPdf;     // the import report the run writes
+    QString userEdits;     // SQL making `before` from the previous operation's `after`: what a user changed
+    QStringList kept;      // texts of the user's edits that must stay through this import
     qint64 cleanMs = 0;    // how long a clean run takes, process start to end
     QStringList beforeDump;
     QStringList afterDump;
 };
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 bool replaceFile(const QString &from, const QString &to)
 {
@@ -94,9 +105,21 @@ private slots:
                       "IMP_2013-01-01_2013-06-30.pdf"),
             operation("second period with carry-over", {"07", "2012", "12", "2012"}, "state1.fdb", "state2.fdb",
                       "IMP_2012-07-01_2012-12-31.pdf"),
-            operation("overwrite", {"01", "2013", "06", "2013", "--overwrite"}, "state2.fdb", "state3.fdb",
+            operation("overwrite", {"01", "2013", "06", "2013", "--overwrite"}, "state2-edited.fdb", "state3.fdb",
                       "IMP_2013-01-01_2013-06-30.pdf"),
         };
+        // Before the overwrite the user edited the first period's rules, capital and
+        // institution data, and a figure the import computes (which it restores).
+        m_operations[2].userEdits = QStringLiteral(
+            "update ZASADY set INNE = 'zasady poprawione ręcznie' where ID_OK = 1;\n"
+            "insert into KAPITAL_FUND (ID_SKL, ID_OK, SKLADNIK, WARTOSC, GRUPA) values (900, 1, 'składnik dopisany', "
+            "58000000.01, 1);\n"
+            "update DANE_KAP set NAZWA = 'zmiana opisana ręcznie', KWOTA = 1234.56 where ID_OK = 1 and ZRODLO = 0;\n"
+            "insert into DANE_KAP (ID_OK, ZRODLO, NAZWA, KWOTA) values (1, 1, 'źródło dopisane', 99.99);\n"
+            "update DANE_INST set NAZWA = 'Fundusz poprawiony ręcznie';\n"
+            "update POZYCZKI set MIKRO_LS = MIKRO_LS + 100 where ID_OK = 1;\n");
+        m_operations[2].kept = QStringList{"zasady poprawione ręcznie", "składnik dopisany", "58000000",
+                                           "zmiana opisana ręcznie", "źródło dopisane", "Fundusz poprawiony ręcznie"};
         // A period the import refuses after everything that precedes its work.
         {
             QVERIFY(replaceFile(m_ws.path(QStringLiteral("state0.fdb")), ksu()));
@@ -107,7 +130,16 @@ private slots:
             QVERIFY2(r.status == 1, qPrintable(r.out + r.err));
             qInfo("a refused import (start-up only) takes %lld ms", m_startupMs);
         }
-        for (Operation &op : m_operations) {
+        for (qsizetype i = 0; i < m_operations.size(); ++i) {
+            Operation &op = m_operations[i];
+            if (!op.userEdits.isEmpty()) {
+                QVERIFY(replaceFile(m_ws.path(m_operations[i - 1].after), m_ws.path(op.before)));
+                db::Connection c;
+                c.setDatabase(QString(), m_ws.path(op.before));
+                c.open();
+                db::runSqlScript(c, op.userEdits);
+                c.close();
+            }
             QVERIFY(replaceFile(m_ws.path(op.before), ksu()));
             QElapsedTimer clock;
             clock.start();
@@ -120,6 +152,13 @@ private slots:
             op.beforeDump = dump::dumpDatabaseFile(m_ws.path(op.before), Volatile);
             op.afterDump = dump::dumpDatabaseFile(m_ws.path(op.after), Volatile);
             QVERIFY(op.beforeDump != op.afterDump);
+            for (const QString &text : std::as_const(op.kept)) {
+                QVERIFY2(op.beforeDump.join(u'\n').contains(text), qPrintable(text));
+                QVERIFY2(op.afterDump.join(u'\n').contains(text), qPrintable(op.name + QStringLiteral(" lost ") + text));
+            }
+            // The report of the clean run, kept to stand as the earlier report in the runs below.
+            QVERIFY(replaceFile(m_ws.path(QStringLiteral("Eksport/") + op.reportPdf),
+                                m_ws.path(op.name + QStringLiteral(".pdf"))));
             qInfo("%s: a clean run takes %lld ms", qPrintable(op.name), op.cleanMs);
         }
     }
@@ -136,7 +175,18 @@ private slots:
         for (int run = 0; run < Runs; ++run) {
             const Operation &op = m_operations[run % m_operations.size()];
             QVERIFY(replaceFile(m_ws.path(op.before), ksu()));
-            QDir(m_ws.path(QStringLiteral("Eksport"))).removeRecursively();
+            // A period imported again has its earlier report in Eksport; a new one has none.
+            const QString eksport = m_ws.path(QStringLiteral("Eksport"));
+            QDir(eksport).removeRecursively();
+            const QString report = m_ws.path(QStringLiteral("Eksport/") + op.reportPdf);
+            QByteArray oldReport;
+            if (op.arguments.contains(QStringLiteral("--overwrite"))) {
+                QVERIFY(QDir().mkpath(eksport));
+                oldReport = readAll(m_ws.path(m_operations[0].name + QStringLiteral(".pdf")));
+                QFile f(report);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(oldReport);
+            }
 
             // A delay spread over the import's work, from a little before it begins to
             // a little after a clean run would have ended.
@@ -177,23 +227,31 @@ private slots:
             QVERIFY2(isNew || !finished, qPrintable(context + QStringLiteral(": finished without the new period")));
             isOld ? ++oldState : ++newState;
 
-            // Files are replaced whole: a report there is complete, whatever became of the database.
-            const QString report = m_ws.path(QStringLiteral("Eksport/") + op.reportPdf);
-            if (QFile::exists(report)) {
+            // The report is the old one or a complete new one, and a new one only
+            // once the database holds its figures (a kill between the commit and
+            // the report taking its place leaves the old report beside new figures).
+            const QByteArray now = readAll(report);
+            const bool oldReportThere = QFile::exists(report) == !oldReport.isNull() && now == oldReport;
+            if (!oldReportThere) {
                 QVERIFY2(isCompletePdf(report), qPrintable(context + QStringLiteral(": incomplete ") + report));
-                if (isOld)
-                    ++rolledBackAfterReport;
+                QVERIFY2(isNew, qPrintable(context + QStringLiteral(": a new report of figures that were rolled back")));
+            } else if (isNew) {
+                ++rolledBackAfterReport;
             }
-            const QStringList files = QDir(m_ws.path(QStringLiteral("Eksport"))).entryList(QDir::Files);
+            // Nothing else in Eksport but the error report a finished import writes:
+            // temporary files wait elsewhere.
+            const QString errorReport = QString(op.reportPdf).replace(QStringLiteral("IMP_"), QStringLiteral("ERR_"));
+            const QStringList files = QDir(eksport).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
             for (const QString &file : files) {
-                if (!file.endsWith(QStringLiteral(".pdf")))
+                if (file != op.reportPdf && !(file == errorReport && isNew && isCompletePdf(eksport + u'/' + file)))
                     ++leftovers;
             }
         }
-        qInfo("seed %u: %d runs, %d killed; %d left the state before the import (%d of them after the import "
-              "report was written), %d the complete new period; gfix: no errors, %d orphan pages in %d runs; "
-              "%d unfinished temporary files",
-              seed, Runs, killed, oldState, rolledBackAfterReport, newState, orphanPages, withWarnings, leftovers);
+        qInfo("seed %u: %d runs, %d killed; %d left the state before the import, %d the complete new period "
+              "(%d of them with the earlier report, killed between the commit and the report's renaming); gfix: no "
+              "errors, %d orphan pages in %d runs; %d stray files in Eksport",
+              seed, Runs, killed, oldState, newState, rolledBackAfterReport, orphanPages, withWarnings, leftovers);
+        QCOMPARE(leftovers, 0);
         // The delays must reach both sides of the commit, or the test proves little.
         QVERIFY(oldState > 0);
         QVERIFY(newState > 0);
