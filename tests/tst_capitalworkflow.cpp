@@ -276,17 +276,18 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QList<Entry>>("messages");
         const Entry loaded{Kind::Information, applicationTitle(), QStringLiteral("Nowy słownik zaczytany prawidłowo")};
-        // The open period's components are held against the new groups.
+        // Every period's components are held against the new groups, not only the open one's.
         QTest::newRow("two entries, new group codes")
             << QByteArray("Grupa A\r\n5\r\n0\r\n0\r\nSkladnik\r\n6\r\n5\r\n1\r\n") << true
             << QStringList{"Grupa A|5|0|0", "Skladnik|6|5|1"}
             << QList<Entry>{loaded,
                             {Kind::Warning, QStringLiteral("Składniki bez grupy"),
-                             QStringLiteral("Składniki kapitału pożyczkowego okresu 2013-01-01 – 2013-06-30 nie należą "
-                                            "do żadnej grupy słownika:\r– Środki własne\r– Inne źródła\r– Dotacja "
-                                            "UE\rNie trafią do pliku XML ani na wydruk. Dodaj je na stronie „Kapitał "
-                                            "pożyczkowy” do grup nowego słownika albo wczytaj słownik, w którym są "
-                                            "ich grupy.")}};
+                             QStringLiteral("Składniki kapitału pożyczkowego tych okresów nie należą do żadnej grupy "
+                                            "słownika:\rokres 2013-01-01 – 2013-06-30:\r– Środki własne\r– Inne "
+                                            "źródła\r– Dotacja UE\rokres 2013-07-01 – 2013-12-31:\r– Środki "
+                                            "własne\rNie trafią do pliku XML ani na wydruk. Dodaj je na stronie "
+                                            "„Kapitał pożyczkowy” do grup nowego słownika albo wczytaj słownik, w "
+                                            "którym są ich grupy.")}};
         QTest::newRow("group codes kept") << QByteArray("Grupa A\r\n1\r\n0\r\n0\r\nGrupa B\r\n2\r\n0\r\n0\r\n") << true
                                           << QStringList{"Grupa A|1|0|0", "Grupa B|2|0|0"} << QList<Entry>{loaded};
         QTest::newRow("letters on a KOD line")

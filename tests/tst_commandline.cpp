@@ -22,18 +22,51 @@ private slots:
         QCOMPARE(r.status, 1);
         QVERIFY2(r.out.contains(QStringLiteral("już istnieje")), qPrintable(r.out));
 
+        // A Lokra database without the columns the import reads: said, and exit 1.
         ws.createLokraDatabase(QStringLiteral("15.0"));
         ws.writeEmbeddedIni();
         r = runTervala({"--home", ws.path(), "check-lokra"});
-        QCOMPARE(r.status, 0);
+        QCOMPARE(r.status, 1);
         QCOMPARE(r.out,
                  QStringLiteral("Opis Struktur danych..\n"
                                 "Ostrzeżenie: Brak wymaganej wersji orpogramowania lokra, aby móc korzystać w pełni "
                                 "z Tervala należy zainstalować aktualizację przynajmniej do wersji 4.16P\n"
                                 "Baza danych programu Tervala: połączono (%1)\n"
                                 "Baza danych programu Lokra: połączono (%2)\n"
-                                "Wersja programu Lokra: 15.0 – za stara (wymagana co najmniej 4.16P)\n")
+                                "Wersja programu Lokra: 15.0 – za stara (wymagana co najmniej 4.16P)\n"
+                                "Błąd!: W bazie danych programu Lokra brak kolumn, których potrzebuje import: "
+                                "WNIOSKI.OBSZAR, UMOWY.RU.\nUruchom „Instalacja wersji” (tervala upgrade-schema) "
+                                "jako właściciel bazy programu Lokra albo SYSDBA.\n")
                      .arg(ksu, ws.path(QStringLiteral("lokra.fdb"))));
+
+        // The demo fund's Lokra has them all.
+        QFile::remove(ws.path(QStringLiteral("lokra.fdb")));
+        ws.createDatabase(QStringLiteral("lokra.fdb"), lokraDemoScript());
+        r = runTervala({"--home", ws.path(), "check-lokra"});
+        QVERIFY2(r.status == 0, qPrintable(r.out));
+        QVERIFY2(!r.out.contains(QStringLiteral("Błąd")), qPrintable(r.out));
+    }
+
+    // Every command that reads TV.ini says where it looked when there is none,
+    // instead of trying the built-in defaults.
+    void commandsWithoutSettings_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("history") << QStringList{"history"};
+        QTest::newRow("contracts") << QStringList{"contracts", "01", "2013", "06", "2013", "PA_L"};
+        QTest::newRow("chart") << QStringList{"chart", "PA_L", "wykres.png"};
+        QTest::newRow("open") << QStringList{"open", "01", "2013", "06", "2013"};
+    }
+    void commandsWithoutSettings()
+    {
+        QFETCH(QStringList, command);
+        Workspace ws;
+        const CliResult r = runTervala(QStringList{QStringLiteral("--home"), ws.path()} + command, 120000, ws.path());
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.out.contains(QStringLiteral("Nie znaleziono pliku ustawień TV.ini (szukano w: %1)").arg(ws.path())),
+                 qPrintable(r.out));
+        QVERIFY2(!r.out.contains(QStringLiteral("localhost")) && !r.out.contains(QStringLiteral("Tervala\\Baza")),
+                 qPrintable(r.out));
     }
 
     void checkLokraReportsAMissingDatabase()
@@ -57,7 +90,7 @@ private slots:
     {
         Workspace home;
         home.createReportingDatabase();
-        home.createLokraDatabase(QStringLiteral("4.17P"));
+        home.createDatabase(QStringLiteral("lokra.fdb"), lokraDemoScript());
         home.writeIni(
             "[Settings]\r\nHost=\r\nPath_ksu=ksu.fdb\r\nPath=./lokra.fdb\r\nUpdateServer=http://127.0.0.1:1\r\n");
         Workspace elsewhere;

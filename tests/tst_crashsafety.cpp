@@ -232,12 +232,14 @@ private slots:
             } else if (isNew) {
                 ++rolledBackAfterReport;
             }
-            // Nothing else in Eksport but the error report a finished import writes:
-            // temporary files wait elsewhere.
+            // Nothing else in Eksport but the error report a finished import writes, and
+            // what a killed run staged under its hidden names (the next import removes
+            // them; tst_wholefiles shows it).
             const QString errorReport = QString(op.reportPdf).replace(QStringLiteral("IMP_"), QStringLiteral("ERR_"));
             const QStringList files = QDir(eksport).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
             for (const QString &file : files) {
-                if (file != op.reportPdf && !(file == errorReport && isNew && isCompletePdf(eksport + u'/' + file)))
+                if (file != op.reportPdf && !(file == errorReport && isNew && isCompletePdf(eksport + u'/' + file))
+                    && !(!finished && file.startsWith(QStringLiteral(".tervala-"))))
                     ++leftovers;
             }
         }

@@ -108,17 +108,16 @@ private slots:
         QTest::addColumn<QString>("refusal"); // the cause of a refused file; empty: loaded
         QTest::newRow("8 lines: two entries") << QByteArray("Grupa A\r\n10\r\n0\r\n0\r\nSkladnik\r\n11\r\n10\r\n1\r\n")
                                               << QStringList{"Grupa A|10|0|0", "Skladnik|11|10|1"} << QString();
-        QTest::newRow("7 lines: one entry, the rest ignored")
-            << QByteArray("Grupa A\r\n10\r\n0\r\n0\r\nSkladnik\r\n11\r\n10\r\n") << QStringList{"Grupa A|10|0|0"}
-            << QString();
+        QTest::newRow("empty lines after the last entry")
+            << QByteArray("Grupa A\r\n10\r\n0\r\n0\r\n\r\n \r\n") << QStringList{"Grupa A|10|0|0"} << QString();
         QTest::newRow("LF line ends, last line without one")
             << QByteArray("Grupa A\n10\n0\n0\nSkladnik\n11\n10\n3") << QStringList{"Grupa A|10|0|0", "Skladnik|11|10|3"}
             << QString();
         QTest::newRow("a stray CR is dropped")
             << QByteArray("Gru\rpa A\r\n1\r0\r\n0\r\n0\r\n") << QStringList{"Grupa A|10|0|0"} << QString();
-        QTest::newRow("names kept with their spaces, empty name")
-            << QByteArray("  Grupa  \r\n10\r\n0\r\n0\r\n\r\n11\r\n10\r\n1\r\n")
-            << QStringList{"  Grupa  |10|0|0", "|11|10|1"} << QString();
+        QTest::newRow("names kept with their spaces")
+            << QByteArray("  Grupa  \r\n10\r\n0\r\n0\r\n Skladnik\r\n11\r\n10\r\n1\r\n")
+            << QStringList{"  Grupa  |10|0|0", " Skladnik|11|10|1"} << QString();
         // Encodings are told apart by the bytes: a Windows-1250 text with Polish
         // letters is not valid UTF-8, a UTF-8 text is.
         QTest::newRow("Windows-1250 Polish letters")
@@ -146,6 +145,24 @@ private slots:
             << QStringLiteral("Grupa A\r\n10\r\n0\r\n0\r\nФонд\r\n11\r\n10\r\n1\r\n").toUtf8() << OldRows
             << QStringLiteral("Nazwa w wierszu 5 („Фонд”) zawiera znak spoza polskiego alfabetu, którego nie da się "
                               "zapisać w bazie danych.");
+        // A file cut short or contradicting itself is refused, naming the line.
+        QTest::newRow("7 lines: the last entry cut short")
+            << QByteArray("Grupa A\r\n10\r\n0\r\n0\r\nSkladnik\r\n11\r\n10\r\n") << OldRows
+            << QStringLiteral("Plik kończy się niepełnym wpisem (wiersze 5–7): każdy wpis to cztery wiersze (nazwa, "
+                              "kod, kod grupy – 0 dla grupy, rodzaj). Plik mógł zostać ucięty; wczytaj go ponownie "
+                              "w całości.");
+        QTest::newRow("a blank name")
+            << QByteArray("Grupa A\r\n10\r\n0\r\n0\r\n  \r\n11\r\n10\r\n1\r\n") << OldRows
+            << QStringLiteral("Wpis w wierszu 5 nie ma nazwy.");
+        QTest::newRow("a negative code")
+            << QByteArray("Grupa A\r\n10\r\n0\r\n0\r\nSkladnik\r\n-11\r\n10\r\n1\r\n") << OldRows
+            << QStringLiteral("Wpis „Skladnik” (wiersz 6) ma ujemny kod: kody są liczbami dodatnimi.");
+        QTest::newRow("a code twice")
+            << QByteArray("Grupa A\r\n10\r\n0\r\n0\r\nSkladnik\r\n10\r\n10\r\n1\r\n") << OldRows
+            << QStringLiteral("Kod 10 występuje dwa razy: w wierszach 2 i 6. Każdy wpis słownika musi mieć własny kod.");
+        QTest::newRow("a component of a group the file lacks")
+            << QByteArray("Grupa A\r\n10\r\n0\r\n0\r\nSkladnik\r\n11\r\n12\r\n1\r\n") << OldRows
+            << QStringLiteral("Wpis „Skladnik” (wiersz 7) należy do wpisu o kodzie 12, którego nie ma w pliku.");
         // Files that hold no dictionary never empty the stored one.
         const QString empty = QStringLiteral("Plik jest pusty.");
         QTest::newRow("empty file") << QByteArray() << OldRows << empty;
@@ -188,47 +205,33 @@ private slots:
     void componentsLeftWithoutAGroup_data()
     {
         QTest::addColumn<QByteArray>("contents");
-        QTest::addColumn<bool>("periodOpen");
         QTest::addColumn<QList<Entry>>("messages");
+        // Every period is named, not only the open or the newest one.
         const Entry ungrouped{Kind::Warning, QStringLiteral("Składniki bez grupy"),
-                              QStringLiteral("Składniki kapitału pożyczkowego okresu %1 nie należą do żadnej grupy "
-                                             "słownika:\r– Stary składnik\rNie trafią do pliku XML ani na wydruk. "
-                                             "Dodaj je na stronie „Kapitał pożyczkowy” do grup nowego słownika albo "
-                                             "wczytaj słownik, w którym są ich grupy.")};
-        Entry newest = ungrouped;
-        newest.text = newest.text.arg(QStringLiteral("2013-07-01 – 2013-12-31"));
-        Entry open = ungrouped;
-        open.text = open.text.arg(QStringLiteral("2013-01-01 – 2013-06-30"));
-        QTest::newRow("group codes kept")
-            << QByteArray("Nowa grupa\r\n1\r\n0\r\n0\r\n") << false << QList<Entry>{Loaded};
-        QTest::newRow("group codes changed, no period open: the newest")
-            << QByteArray("Nowa grupa\r\n5\r\n0\r\n0\r\n") << false << QList<Entry>{Loaded, newest};
-        QTest::newRow("group codes changed, the open period")
-            << QByteArray("Nowa grupa\r\n5\r\n0\r\n0\r\n") << true << QList<Entry>{Loaded, open};
+                              QStringLiteral("Składniki kapitału pożyczkowego tych okresów nie należą do żadnej grupy "
+                                             "słownika:\rokres 2013-01-01 – 2013-06-30:\r– Stary składnik\rokres "
+                                             "2013-07-01 – 2013-12-31:\r– Drugi składnik\rNie trafią do pliku XML ani "
+                                             "na wydruk. Dodaj je na stronie „Kapitał pożyczkowy” do grup nowego "
+                                             "słownika albo wczytaj słownik, w którym są ich grupy.")};
+        QTest::newRow("group codes kept") << QByteArray("Nowa grupa\r\n1\r\n0\r\n0\r\n") << QList<Entry>{Loaded};
+        QTest::newRow("group codes changed")
+            << QByteArray("Nowa grupa\r\n5\r\n0\r\n0\r\n") << QList<Entry>{Loaded, ungrouped};
         QTest::newRow("the code kept by a component, not a group")
-            << QByteArray("Nowa grupa\r\n5\r\n0\r\n0\r\nSkladnik\r\n1\r\n5\r\n1\r\n") << false
-            << QList<Entry>{Loaded, newest};
+            << QByteArray("Nowa grupa\r\n5\r\n0\r\n0\r\nSkladnik\r\n1\r\n5\r\n1\r\n")
+            << QList<Entry>{Loaded, ungrouped};
     }
 
     void componentsLeftWithoutAGroup()
     {
         QFETCH(QByteArray, contents);
-        QFETCH(bool, periodOpen);
         QFETCH(QList<Entry>, messages);
         Fixture f;
         db::runSqlScript(f.connection,
                          QStringLiteral("insert into OKRES (ID_OK, ODK, DOK) values (1, '2013-01-01', '2013-06-30');"
                                         "insert into OKRES (ID_OK, ODK, DOK) values (2, '2013-07-01', '2013-12-31');"
                                         "insert into KAPITAL_FUND (ID_SKL, ID_OK, SKLADNIK, GRUPA, RODZAJ) values "
-                                        "(2, 2, 'Stary składnik', 1, 1);"));
-        store::OpenPeriod period;
-        if (periodOpen) {
-            period.isOpen = true;
-            period.CurrentPeriodId = QStringLiteral("1");
-            period.PeriodStartText = QStringLiteral("2013-01-01");
-            period.PeriodEndText = QStringLiteral("2013-06-30");
-        }
-        QVERIFY(store::LoadDictionary(f.connection, f.writeFile(contents), f.messages, period));
+                                        "(2, 2, 'Drugi składnik', 1, 1);"));
+        QVERIFY(store::LoadDictionary(f.connection, f.writeFile(contents), f.messages));
         QCOMPARE(f.messages.entries(), messages);
     }
 
@@ -249,16 +252,16 @@ private slots:
     void aFailedLoadUndoesOnlyItself()
     {
         // Work left pending on the connection before the load is not lost with it.
-        // The database refuses a negative code here, so the entry passes every check
+        // The database refuses a large code here, so the entry passes every check
         // of the file and is rejected only by the insert.
         Fixture f;
         db::runSqlScript(f.connection,
-                         QStringLiteral("alter table SLOWNIKI add constraint KOD_DODATNI check (KOD > 0);"));
+                         QStringLiteral("alter table SLOWNIKI add constraint KOD_MALY check (KOD < 1000);"));
         db::Query(f.connection, QStringLiteral("update KAPITAL_FUND set WARTOSC = 99 where ID_SKL = 1")).execute();
-        const QString file = f.writeFile("Grupa A\r\n7\r\n0\r\n0\r\nUjemny\r\n-8\r\n7\r\n1\r\n");
+        const QString file = f.writeFile("Grupa A\r\n7\r\n0\r\n0\r\nDuzy\r\n1008\r\n7\r\n1\r\n");
         QVERIFY(!store::LoadDictionary(f.connection, file, f.messages));
         QCOMPARE(f.messages.entries(),
-                 QList<Entry>{refused(QStringLiteral("Baza danych nie przyjęła wpisu z wierszy 5–8 („Ujemny”)."))});
+                 QList<Entry>{refused(QStringLiteral("Baza danych nie przyjęła wpisu z wierszy 5–8 („Duzy”)."))});
         QCOMPARE(f.committed(QStringLiteral("select cast(WARTOSC as varchar(20)) from KAPITAL_FUND")),
                  QStringList{"99.00"});
         QCOMPARE(f.committedDictionary(), OldRows);

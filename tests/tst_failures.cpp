@@ -254,6 +254,32 @@ private slots:
         QVERIFY2(lines.last().startsWith(QStringLiteral("Szczegóły: ")), qPrintable(r.out));
     }
 
+    // No host means the embedded engine alone: a database it cannot open (here one a
+    // server holds) is refused, never opened through the server on localhost instead.
+    void emptyHostNeverReachesAServer()
+    {
+        Workspace ws;
+        const QString path = ws.createReportingDatabase();
+        db::Connection server;
+        server.setDatabase(QStringLiteral("127.0.0.1"), path);
+        try {
+            server.open();
+        } catch (const db::Error &e) {
+            QFAIL(qPrintable(QStringLiteral("no Firebird server on 127.0.0.1:3050 (scripts/start-test-server.sh): ")
+                             + e.message()));
+        }
+        db::Connection local;
+        local.setDatabase(QString(), path);
+        try {
+            local.open();
+            QFAIL("opened through the server");
+        } catch (const db::Error &e) {
+            const QString text = explainFailure(e).text();
+            QVERIFY2(text.contains(QStringLiteral("inny program")) || text.contains(QStringLiteral("innym programie")),
+                     qPrintable(text));
+        }
+    }
+
     // A file that cannot be read or written: the cause found on the disk, and Qt's
     // English text only as the detail.
     void fileFailureIsExplained_data()

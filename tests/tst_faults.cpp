@@ -713,10 +713,13 @@ private slots:
         }
         const QStringList before = f.dump();
         f.messages.clear();
+        // The imported periods leave the rules unanswered: the check asks first.
+        f.messages.scriptAnswers({true});
         f.child<QPushButton>(QStringLiteral("bb_zapis"))->click();
-        QVERIFY2(f.messages.entries().size() == 1, qPrintable(f.messages.texts().join(u'|')));
-        QCOMPARE(f.messages.entries().first().kind, Kind::Error);
-        QVERIFY2(f.messages.entries().first().text.contains(cause), qPrintable(f.messages.entries().first().text));
+        QVERIFY2(f.messages.entries().size() == 2, qPrintable(f.messages.texts().join(u'|')));
+        QCOMPARE(f.messages.entries().first().kind, Kind::Question);
+        QCOMPARE(f.messages.entries().last().kind, Kind::Error);
+        QVERIFY2(f.messages.entries().last().text.contains(cause), qPrintable(f.messages.entries().last().text));
         QCOMPARE(f.dump(), before);
         QVERIFY(f.idle());
 
@@ -725,9 +728,10 @@ private slots:
         else
             QVERIFY(QDir(xml).removeRecursively());
         f.messages.clear();
+        f.messages.scriptAnswers({true});
         f.child<QPushButton>(QStringLiteral("bb_zapis"))->click();
-        QCOMPARE(f.messages.entries().size(), 1);
-        QCOMPARE(f.messages.entries().first().kind, Kind::Information);
+        QCOMPARE(f.messages.entries().size(), 2);
+        QCOMPARE(f.messages.entries().last().kind, Kind::Information);
         QVERIFY(readFile(xml).startsWith("<?xml"));
     }
 
@@ -741,7 +745,7 @@ private slots:
         QTest::newRow("error report of an import") << QStringList{"import", "01", "2013", "06", "2013", "--overwrite"}
                                                    << "Eksport/ERR_2013-01-01_2013-06-30.pdf"
                                                    << "Błąd!: %1 to folder, nie plik. Wybierz nazwę pliku PDF.";
-        QTest::newRow("printed summary") << QStringList{"summary", "01", "2013", "06", "2013", "wydruk.pdf"}
+        QTest::newRow("printed summary") << QStringList{"summary", "01", "2013", "06", "2013", "--force", "wydruk.pdf"}
                                          << "wydruk.pdf"
                                          << "Błąd!: %1 to folder, nie plik. Wybierz nazwę pliku PDF.";
     }

@@ -217,6 +217,53 @@ private slots:
         QVERIFY2(never.out.contains(QStringLiteral("nie został zaimportowany")), qPrintable(never.out));
     }
 
+    // What a spreadsheet would run as a formula reaches no CSV as such; numbers stay
+    // numbers. --unclassified prints a breakdown's unclassified contracts with the reason.
+    void commandPrintsSafeTextsAndTheUnclassified()
+    {
+        Fixture f(0);
+        const qint64 id = f.import({"01", "2013", "06", "2013"});
+        const QString pa = QStringLiteral("PA_L");
+        const QList<store::FigureContract> given{
+            {pa, "1", "=HYPERLINK(\"http://x\";\"y\")", true, db::Money::fromUnits(-12300)},
+            {pa, "2", "@SUM(A1:A2)", true, db::Money::fromWhole(5)},
+            {pa, "3", "+cmd|' /C calc'!A0", false, db::Money::fromWhole(6)},
+            {pa, "4", "-2+3", true, db::Money::fromWhole(7)},
+            {pa, "5", "\tTab", true, db::Money::fromWhole(8)},
+            {pa, "6", "Anna - Kowalska", true, db::Money::fromWhole(9)},
+        };
+        const QList<store::UnclassifiedContract> unclassified{
+            {0, "7", "=1+1", db::Money::fromWhole(10), "kod typu 6 poza słownikiem"}};
+        {
+            db::AtomicWork work(f.dm.KSU);
+            store::StoreFigureContracts(f.dm.KSU, id, {given, unclassified});
+            work.commit();
+        }
+        f.dm.KSU.close();
+        f.dm.LOKRA.close();
+        f.ws.writeEmbeddedIni();
+
+        const CliResult r = runTervala({"--home", f.ws.path(), "contracts", "01", "2013", "06", "2013", "PA_L"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(readCsv(r.out),
+                 (QList<QStringList>{{"umowa", "klient", "liczona", "kwota"},
+                                     {"1", "'=HYPERLINK(\"http://x\";\"y\")", "1", "-1,23"},
+                                     {"2", "'@SUM(A1:A2)", "1", "5,00"},
+                                     {"3", "'+cmd|' /C calc'!A0", "0", "6,00"},
+                                     {"4", "'-2+3", "1", "7,00"},
+                                     {"5", "'\tTab", "1", "8,00"},
+                                     {"6", "Anna - Kowalska", "1", "9,00"}}));
+
+        const CliResult u =
+            runTervala({"--home", f.ws.path(), "contracts", "01", "2013", "06", "2013", "MIKRO_WS", "--unclassified"});
+        QCOMPARE(u.status, 0);
+        QCOMPARE(readCsv(u.out), (QList<QStringList>{{"umowa", "klient", "powod"},
+                                                     {"7", "'=1+1", "kod typu 6 poza słownikiem"}}));
+        const CliResult notABreakdown =
+            runTervala({"--home", f.ws.path(), "contracts", "01", "2013", "06", "2013", "PA_L", "--unclassified"});
+        QCOMPARE(notABreakdown.status, 2);
+    }
+
     // A re-import replaces the lists; deleting the period deletes them.
     void listsGoWithThePeriod()
     {

@@ -118,11 +118,15 @@ private slots:
         Fixture f;
         QVERIFY(f.import({"01", "2013", "06", "2013"}));
         const QString pdf = f.ws.path(QStringLiteral("Eksport/IMP_2013-01-01_2013-06-30.pdf"));
+        const QString errors = f.ws.path(QStringLiteral("Eksport/ERR_2013-01-01_2013-06-30.pdf"));
         QCOMPARE(f.messages.entries().last(),
-                 (RecordingMessages::Entry{
-                     Kind::Information, applicationTitle(),
-                     QStringLiteral("Dane zaimportowane...ale wystąpiły błędy\rPlik z importem zapisany w ") + pdf}));
+                 (RecordingMessages::Entry{Kind::Information, applicationTitle(),
+                                           QStringLiteral("Dane zaimportowane...ale wystąpiły błędy\rPlik z importem "
+                                                          "zapisany w ")
+                                               + pdf + QStringLiteral("\rRaport błędów zapisany w ") + errors}));
         QVERIFY(QFile::exists(pdf));
+        // The error report is saved beside it, as the window and the command line both say.
+        QVERIFY(QFile::exists(errors));
         QCOMPARE(f.output.errorReports, 1);
         QCOMPARE(f.output.progress.first(), 0);
         QCOMPARE(f.output.progress.last(), 100);
@@ -196,8 +200,9 @@ private slots:
         QCOMPARE(f.model.text("e_nip_inst"), nip);
         QCOMPARE(f.column("select NIP from DANE_INST where ID_OK = 1"), nip);
         QCOMPARE(f.output.lastErrorReport.titleLines.contains(reportNote), !reportNote.isEmpty());
+        // The closing message, the import report's place, the error report's place (the demo has errors).
         const QStringList closing = f.messages.entries().last().text.split(u'\r');
-        QCOMPARE(closing.size(), closingNote.isEmpty() ? 2 : 3);
+        QCOMPARE(closing.size(), closingNote.isEmpty() ? 3 : 4);
         if (!closingNote.isEmpty())
             QCOMPARE(closing.last(), closingNote);
     }

@@ -134,7 +134,7 @@ private slots:
     void setupWritesSettingsTheProgramOpens()
     {
         Workspace ws;
-        const QString lokra = ws.createLokraDatabase();
+        const QString lokra = ws.createDatabase(QStringLiteral("lokra.fdb"), lokraDemoScript());
         RecordingMessages messages;
         SetupDialog dialog(ws.path(QStringLiteral("TV.ini")), &messages);
         dialog.setFileChooser(

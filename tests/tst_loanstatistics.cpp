@@ -125,7 +125,7 @@ struct Run
     reports::ReportSheet importReport;
     reports::ReportSheet errorReport;
     import::ImportContext ctx{ksu, lokra, model, messages, output, importReport, errorReport, {},
-                              {},  0,     0,     {},       {},     {},           {}};
+                              {},  0,     0,     {},       {},     {},           {}, {}, false};
 
     explicit Run(const QString &inserts)
     {
@@ -375,9 +375,14 @@ void TestLoanStatistics::classification_data()
     QTest::newRow("type 4") << Overrides{{"wp", "4"}} << QStringList{"Jvl_in=1/5000", "Jvl_r=1/5000"} << none
                             << QString();
     QTest::newRow("type 5") << Overrides{{"wp", "5"}}
-                            << QStringList{"Jvl_in=1/5000", "Jvl_ek=1/5000", "Jvl_r=2/10000", "Jvl_ra=1/5000"} << none
+                            << QStringList{"Jvl_in=1/5000", "Jvl_ek=1/5000", "Jvl_r=1/5000", "Jvl_ra=1/5000"} << none
                             << QString();
-    QTest::newRow("type 6") << Overrides{{"wp", "6"}} << QStringList{"Jvl_r=0/0", "Jvl_ra=1/5000"} << none << QString();
+    // A code outside the dictionary counts nowhere; the error report notes it, apart from the error rows.
+    const QString notCounted = QStringLiteral("Umowa nr 1 nie została zaliczona do podziału „%1”: %2.");
+    QTest::newRow("type 6") << Overrides{{"wp", "6"}} << QStringList{"Jvl_r=0/0", "Jvl_ra=1/5000"} << none
+                            << notCounted.arg("Według typu przedsiębiorstwa", "kod typu 6 poza słownikiem");
+    QTest::newRow("type -1") << Overrides{{"wp", "-1"}} << QStringList{"Jvl_r=0/0", "Jvl_ra=1/5000"} << none
+                             << notCounted.arg("Według typu przedsiębiorstwa", "kod typu -1 poza słownikiem");
     QTest::newRow("type 0") << Overrides{{"wp", "0"}} << QStringList{"Jvl_r=0/0", "Jvl_ra=1/5000"}
                             << QStringList{"4:Brak typu"} << QString();
     QTest::newRow("type NULL") << Overrides{{"wp", "null"}} << QStringList{"Jvl_r=0/0"} << QStringList{"4:Brak typu"}
@@ -387,7 +392,8 @@ void TestLoanStatistics::classification_data()
                                  << QString();
     QTest::newRow("purpose 003") << Overrides{{"cpozyczki", "103"}} << QStringList{"Jvl_oi=1/5000"} << none
                                  << QString();
-    QTest::newRow("purpose 004") << Overrides{{"cpozyczki", "104"}} << QStringList{"Jvl_poz=0/0"} << none << QString();
+    QTest::newRow("purpose 004") << Overrides{{"cpozyczki", "104"}} << QStringList{"Jvl_poz=0/0"} << none
+                                 << notCounted.arg("Według przeznaczenia", "kod przeznaczenia „004” poza słownikiem");
     QTest::newRow("purpose \"0\"") << Overrides{{"cpozyczki", "105"}} << QStringList{"Jvl_poz=0/0"}
                                    << QStringList{"5:Brak przeznaczenia"} << QString();
     QTest::newRow("purpose NULL") << Overrides{{"cpozyczki", "null"}} << QStringList{"Jvl_poz=0/0"}
@@ -530,7 +536,7 @@ void TestLoanStatistics::pageFiguresAndStoredRow()
 {
     const store::PageModel &m = m_fund->model;
     const QStringList figures{
-        "Jvl_mik=1/10000",      "Jvl_in=1/123481789,75",  "Jvl_ek=1/25000,25",      "Jvl_r=3/123516790",
+        "Jvl_mik=1/10000",      "Jvl_in=1/123481789,75",  "Jvl_ek=1/25000,25",      "Jvl_r=2/123491789,75",
         "Jvl_obr=1/10000",      "Jvl_inw=1/1234567,5",    "Jvl_oi=1/25000,25",      "Jvl_poz=3/1269567,75",
         "l_gor=1/25000,25",     "l_han=1/10000",          "l_poz=1/1234567,5",      "sl_dzial=3/1269567,75",
         "Jvl_10=2/13000",       "Jvl_10_30=1/25000,25",   "Jvl_300=1/124691357",    "Jvl_ra=4/124729357,25",

@@ -376,8 +376,13 @@ private slots:
         QTest::newRow("sex values, one empty")
             << Typed{{"w_kob", "100,25"}, {"w_men", "200,50"}, {"w_popl", ""}} << "sw_plec"
             << "300,75";
-        QTest::newRow("typed sum overwritten") << Typed{{"Jvl_r", "99"}, {"Jvl_ek", "2"}, {"Jvl_mik", "4"}} << "Jvl_r"
+        QTest::newRow("typed sum overwritten") << Typed{{"Jvl_r", "99"}, {"Jvl_in", "2"}, {"Jvl_mik", "4"}} << "Jvl_r"
                                                << "6";
+        // The social-economy loans are a part of "Inne", counted there already.
+        QTest::newRow("social economy within Inne") << Typed{{"Jvl_in", "3"}, {"Jvl_ek", "2"}, {"Jvl_mik", "4"}}
+                                                    << "Jvl_r" << "7";
+        QTest::newRow("social economy values within Inne")
+            << Typed{{"Jvw_in", "300,50"}, {"Jvw_ek", "200"}} << "Jvw_r" << "300,50";
         QTest::newRow("typed sum kept until a member is left") << Typed{{"Jvl_mik", "4"}, {"Jvl_r", "99"}} << "Jvl_r"
                                                                << "99";
         QTest::newRow("sector values") << Typed{{"w_rol", "0,01"}, {"w_in", "-1"}} << "sw_dzial"
@@ -509,6 +514,36 @@ private slots:
         QCOMPARE(byValue->text(), QStringLiteral("3,50"));
         QCOMPARE(host.control<pages::NumericEdit>(QStringLiteral("Jvw_poz_akt"))->kind(), store::FieldKind::Money);
         QCOMPARE(host.control<pages::NumericEdit>(QStringLiteral("Jvl_poz_akt"))->kind(), store::FieldKind::Count);
+    }
+
+    // Row 4 follows rows 1 and 3 when the user changes them; a field only passed
+    // through keeps the imported ratio (by value the import divides the ledger sum).
+    void lossRatioFollowsRowsOneAndThree()
+    {
+        Host host(QStringLiteral("activelost"));
+        QVERIFY(host.active);
+        store::PageModel &m = host.model;
+        m.setInteger(QStringLiteral("Jvl_poz_akt"), 150);
+        m.setInteger(QStringLiteral("Jvl_poz_strac"), 1);
+        m.setNumber(QStringLiteral("Jvl_wspol_strat"), 100.0 / 150);
+        m.setMoney(QStringLiteral("Jvw_poz_akt"), db::Money::fromWhole(1000));
+        m.setMoney(QStringLiteral("Jv_poz_strac"), db::Money::fromWhole(10));
+        m.setNumber(QStringLiteral("Jvw_wspol_strat"), 0.5);
+        const auto shown = [&](const char *control) { return host.control<QLineEdit>(QLatin1String(control))->text(); };
+
+        host.enter(host.control<QLineEdit>(QStringLiteral("Jvw_poz_akt")));
+        host.leave();
+        QCOMPARE(shown("Jvw_wspol_strat"), QStringLiteral("0,50"));
+        host.typeInto(QStringLiteral("Jvl_poz_strac"), QStringLiteral("2"));
+        host.leave();
+        QCOMPARE(shown("Jvl_wspol_strat"), QStringLiteral("1,33 %"));
+        QCOMPARE(shown("Jvw_wspol_strat"), QStringLiteral("0,50"));
+        host.typeInto(QStringLiteral("Jv_poz_strac"), QStringLiteral("20"));
+        host.leave();
+        QCOMPARE(shown("Jvw_wspol_strat"), QStringLiteral("2,00"));
+        host.typeInto(QStringLiteral("Jvl_poz_akt"), QStringLiteral("0"));
+        host.leave();
+        QCOMPARE(shown("Jvl_wspol_strat"), QStringLiteral("0,00 %"));
     }
 
     void bindingBothWays()

@@ -16,7 +16,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -51,6 +53,9 @@ insert into AKT_STR (ID_OK, PA_L, PA_W, ST_L, ST_W, PO_31_180_L, PO_31_180_W, PO
 insert into AKT_STR (ID_OK, PA_L, PA_W, ST_L, ST_W, PO_31_180_L, PO_31_180_W, PO_180_L, PO_180_W, PW_L, PW_W,
                      PS_L, PS_W, WSDO_L, WSDO_W)
   values (2, 10, 100000, 8, 80000, 1, 10000, 1, 10000, 0, 0, 1, 5000, 10, 5);
+insert into ZASADY (ID_ZAS, ID_OK, FUN_NIE_ZYS, MIN_OPR, PO_ANALIZ, MAX_POZ, TRUD_SYT, POT_EKO, KWAL_PRAC, INNE,
+                    WYM_TECH, WYM_EKO, WYM_USL, ET_ZAW, OKRES_SPL)
+  values (2, 2, 'Tak', 0, 'Tak', 120000, 'Nie', 'Tak', 'Tak', '', 'Tak', 'Nie dotyczy', 'Nie', 'Tak', 60);
 insert into DANE_KAP (ID_OK, ZRODLO, NAZWA, KWOTA) values (2, 0, 'Spłaty pożyczek', 500);
 insert into SLOWNIKI (NAZWA, KOD, GRUPA, RODZAJ) values ('Kapitał własny', 1, 0, 0);
 insert into SLOWNIKI (NAZWA, KOD, GRUPA, RODZAJ) values ('Gotówka', 10, 1, 1);
@@ -141,6 +146,26 @@ private slots:
             << QStringList();
         QTest::newRow("area left out") << stats.arg("MZ_MIEJ_LS=2, MZ_MIEJ_WS=25000")
                                        << QStringList{statsPage + "sl_zarej"};
+        QTest::newRow("social economy more than Inne")
+            << "update POZYCZKI set MALE_LS=0, MALE_WS=0, INNE_LS=1, INNE_WS=20000, EKO_LS=2, EKO_WS=20000.01;\n"
+            << QStringList{"błąd | Dane zbiorcze | Jvl_ek", "błąd | Dane zbiorcze | Jvw_ek"};
+
+        // Management rules: an unanswered one would be a "false" or a 0 in the file.
+        QTest::newRow("rules unanswered")
+            << "update ZASADY set FUN_NIE_ZYS=NULL, WYM_EKO='', MAX_POZ=NULL, MIN_OPR=NULL, OKRES_SPL=NULL;\n"
+            << QStringList{"błąd | Zasady gospodarowania | cb_fundusz", "błąd | Zasady gospodarowania | jv_max",
+                           "błąd | Zasady gospodarowania | jv_min_opr", "błąd | Zasady gospodarowania | cb_wym_eko",
+                           "błąd | Zasady gospodarowania | Okres_spl"};
+        QTest::newRow("no rules at all")
+            << "delete from ZASADY;\n"
+            << QStringList{"błąd | Zasady gospodarowania | cb_fundusz",  "błąd | Zasady gospodarowania | cb_analiza",
+                           "błąd | Zasady gospodarowania | cb_syt",      "błąd | Zasady gospodarowania | cb_pot",
+                           "błąd | Zasady gospodarowania | cb_kwal",     "błąd | Zasady gospodarowania | jv_max",
+                           "błąd | Zasady gospodarowania | jv_min_opr",  "błąd | Zasady gospodarowania | cb_wym_tech",
+                           "błąd | Zasady gospodarowania | cb_wym_eko",  "błąd | Zasady gospodarowania | cb_wym_usl",
+                           "błąd | Zasady gospodarowania | cb_et_zaw",   "błąd | Zasady gospodarowania | Okres_spl"};
+        QTest::newRow("largest loan 0") << "update ZASADY set MAX_POZ=0;\n"
+                                        << QStringList{"błąd | Zasady gospodarowania | jv_max"};
 
         // Active and lost loans: 1 = 1a + 1b + 1c and row 4.
         QTest::newRow("1a edited") << active.arg("ST_L=7") << QStringList{activeError + "Jvl_poz_akt"};
@@ -172,6 +197,13 @@ private slots:
             << "insert into KAPITAL_FUND (ID_SKL, ID_OK, SKLADNIK, WARTOSC, NAZWA_R, GRUPA, RODZAJ) "
                "values (3, 2, 'Korekta', -100, 10, 1, 1);\nupdate DANE_KAP set KWOTA=400 where ID_OK=2;\n"
             << QStringList{"błąd | Kapitał pożyczkowy | JvDBGrid1"};
+        QTest::newRow("component of a group the dictionary lacks")
+            << "insert into KAPITAL_FUND (ID_SKL, ID_OK, SKLADNIK, WARTOSC, NAZWA_R, GRUPA, RODZAJ) "
+               "values (3, 2, 'Fundusz celowy', 0, 70, 7, 1);\n"
+            << QStringList{"błąd | Kapitał pożyczkowy | JvDBGrid1"};
+        QTest::newRow("negative capital source")
+            << "insert into DANE_KAP (ID_OK, ZRODLO, NAZWA, KWOTA) values (2, 1, 'Zwrot dotacji', -5);\n"
+            << QStringList{"błąd | Kapitał pożyczkowy | JvDBGrid2"};
         QTest::newRow("no previous period, nothing to compare")
             << "delete from KAPITAL_FUND where ID_OK=1;\ndelete from AKT_STR where ID_OK=1;\n"
                "delete from POZYCZKI where ID_OK=1;\ndelete from OKRES where ID_OK=1;\n"
@@ -218,28 +250,25 @@ private slots:
         QCOMPARE(
             texts,
             (QStringList{
-                "ostrzeżenie | Dane Funduszu | e_nip_inst | NIP: 5260250275 | Błędna cyfra kontrolna NIP: "
+                "ostrzeżenie | Dane Funduszu | NIP | NIP: 5260250275 | Błędna cyfra kontrolna NIP: "
                 "ostatnią cyfrą powinno być 4.",
-                "ostrzeżenie | Kapitał pożyczkowy | Prz_kw | przyrost/spadek: 400,00 zł; suma składników: "
+                "ostrzeżenie | Kapitał pożyczkowy | Przyrost(+)/spadk(-) kapitału | przyrost/spadek: 400,00 zł; suma składników: "
                 "1 500,00 zł, okres poprzedni (2013-01-01 – 2013-06-30): 1 000,00 zł; różnica sum: 500,00 zł | "
                 "Przyrost lub spadek kapitału nie równa się różnicy sum składników kapitału tego okresu i okresu "
                 "poprzedniego.",
-                "ostrzeżenie | Dane zbiorcze | Jvl_r | kategorie (bez kolumny „w tym inst ekon i społ”): liczba 4, "
-                "wartość 35 100,00 zł; udzielone w okresie (według wielkości udzielonej pożyczki): liczba 3, "
-                "wartość 35 000,00 zł; różnica: liczba 1, wartość 100,00 zł | Suma kategorii podziału „Według "
-                "typu przedsiębiorstwa” różni się od liczby i wartości pożyczek udzielonych w okresie. Umów, "
-                "których import nie mógł zaliczyć do żadnej kategorii tego podziału: 1 (wymienia je raport "
-                "błędów importu).",
-                "ostrzeżenie | Dane zbiorcze | Jvl_poz | kategorie: liczba 2, wartość 30 000,00 zł; udzielone w "
-                "okresie (według wielkości udzielonej pożyczki): liczba 3, wartość 35 000,00 zł; różnica: liczba "
-                "-1, wartość -5 000,00 zł | Suma kategorii podziału „Według przeznaczenia” różni się od liczby i "
-                "wartości pożyczek udzielonych w okresie. Umów, których import nie mógł zaliczyć do żadnej "
-                "kategorii tego podziału: 0 (wymienia je raport błędów importu).",
-                "ostrzeżenie | Dane zbiorcze | Jvl_r | suma liczby „Według typu przedsiębiorstwa”: 5; okres "
-                "poprzedni (2013-01-01 – 2013-06-30): 3 (+67 %) | Wartość zmieniła się o więcej niż połowę "
-                "względem poprzedniego okresu: sprawdź, czy wybrano właściwy okres i czy import objął wszystkie "
-                "dane.",
-                "błąd | Aktywne i stracone pożyczki | Jvl_poz_akt | liczba: 1 = 10; 1a + 1b + 1c = 9 (7 + 1 + 1) | "
+                "ostrzeżenie | Dane zbiorcze | Suma (Według typu przedsiębiorstwa), liczba | kategorie (bez kolumny "
+                "„w tym inst ekon i społ”): liczba 4, wartość 35 100,00 zł; udzielone w okresie (według wielkości "
+                "udzielonej pożyczki): liczba 3, wartość 35 000,00 zł; różnica: liczba 1, wartość 100,00 zł | Suma "
+                "kategorii podziału „Według typu przedsiębiorstwa” różni się od liczby i wartości pożyczek "
+                "udzielonych w okresie. Umów, których import nie zaliczył do żadnej kategorii tego podziału: 1 "
+                "(wymienia je, z przyczyną, raport błędów importu i „Pokaż umowy” na polach tego podziału).",
+                "ostrzeżenie | Dane zbiorcze | Suma (Według przeznaczenia), liczba | kategorie: liczba 2, wartość "
+                "30 000,00 zł; udzielone w okresie (według wielkości udzielonej pożyczki): liczba 3, wartość "
+                "35 000,00 zł; różnica: liczba -1, wartość -5 000,00 zł | Suma kategorii podziału „Według "
+                "przeznaczenia” różni się od liczby i wartości pożyczek udzielonych w okresie. Umów, których import "
+                "nie zaliczył do żadnej kategorii tego podziału: 0 (wymienia je, z przyczyną, raport błędów importu "
+                "i „Pokaż umowy” na polach tego podziału).",
+                "błąd | Aktywne i stracone pożyczki | wiersz 1., liczba | liczba: 1 = 10; 1a + 1b + 1c = 9 (7 + 1 + 1) | "
                 "Pożyczki aktywne (wiersz 1) muszą być sumą wierszy 1a, 1b i 1c."}));
     }
 
@@ -308,7 +337,7 @@ private slots:
         QTreeWidget *list = dialog->list();
         QCOMPARE(list->topLevelItemCount(), 2);
         QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("błąd"));
-        QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("Jvl_poz_akt"));
+        QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("wiersz 1., liczba"));
 
         auto *pages = window.findChild<QTabWidget *>(QStringLiteral("Pc_struktura"));
         QCOMPARE(pages->currentIndex(), 0);
@@ -357,6 +386,52 @@ private slots:
         r = runTervala({QStringLiteral("--home"), f.ws.path(), QStringLiteral("check"), QStringLiteral("01"),
                         QStringLiteral("2015"), QStringLiteral("06"), QStringLiteral("2015")});
         QCOMPARE(r.status, 1);
+    }
+
+    // xml and summary run the same check as the window: with an error they print the
+    // findings and keep the old file, unless --force writes it anyway.
+    void outputCommandsCheckFirst_data()
+    {
+        QTest::addColumn<QStringList>("command"); // after the period; %1 is the workspace
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xml") << QStringList{"xml"} << QStringLiteral("Eksport/plik.xml");
+        QTest::newRow("summary") << QStringList{"summary", "%1/wydruk.pdf"} << QStringLiteral("wydruk.pdf");
+    }
+    void outputCommandsCheckFirst()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, file);
+        Fixture f(QStringLiteral("update AKT_STR set ST_L=7 where ID_OK=2;\n"));
+        f.handOver();
+        QStringList arguments = QStringList{QStringLiteral("--home"), f.ws.path(), command.first()} + SecondHalf;
+        for (const QString &a : command.mid(1))
+            arguments << QString(a).arg(f.ws.path());
+        const QString path = f.ws.path(file);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(file.endsWith(u".xml") ? "<?xml version=\"1.0\"?><stary/>" : "%PDF-1.4 stary");
+        old.close();
+        const QByteArray before = [&] {
+            QFile written(path);
+            return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        }();
+
+        CliResult r = runTervala(arguments);
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.out.contains(QStringLiteral("błąd | Aktywne i stracone pożyczki | wiersz 1., liczba")),
+                 qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("Plik nie został zapisany: dane zawierają błędy.")), qPrintable(r.out));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+        kept.close();
+
+        r = runTervala(arguments << QStringLiteral("--force"));
+        QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("plik zostanie zapisany mimo to")), qPrintable(r.out));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll() != before);
     }
 };
 

@@ -186,7 +186,7 @@ private slots:
             qint64 count = 0;
             db::Money value;
             for (const StatisticPair &p : StatisticPairs) {
-                if (p.group == g) {
+                if (p.group == g && p.splitsLoans) {
                     count += model.integer(toQString(p.countControl));
                     value += model.money(toQString(p.valueControl));
                 }

@@ -312,10 +312,9 @@ private slots:
         QCOMPARE(schemaOf(ksu), m_current);
         QCOMPARE(schemaOf(lokra), lokraBefore);
         for (const store::UpgradeOutcome &o : outcomes) {
-            // Widening a column to the type it has is no change.
-            if (o.number != 20 && o.number != 24)
-                QVERIFY2(!o.applied && o.alreadyDone && !o.reason.isEmpty() && o.failure.isEmpty(),
-                         qPrintable(QString::number(o.number)));
+            // Widening a column to the type it has is found done before it is run: it has no reason of the database.
+            QVERIFY2(!o.applied && o.alreadyDone && o.failure.isEmpty(), qPrintable(QString::number(o.number)));
+            QCOMPARE(o.reason.isEmpty(), o.number == 20 || o.number == 24);
         }
     }
 
@@ -409,7 +408,7 @@ private slots:
         QCOMPARE(r.status, 0);
         QStringList expected;
         for (int n = 1; n <= 28; ++n)
-            expected << QStringLiteral("%1: %2").arg(n).arg(n == 20 || n == 24 ? "zastosowano" : "już zastosowano");
+            expected << QStringLiteral("%1: już zastosowano").arg(n);
         QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts), expected);
 
         // A Lokra database without the tables the upgrade changes: a cause, not a skip.

@@ -364,7 +364,8 @@ private slots:
         Fund f;
         RecordingMessages messages;
         const QString pdf = f.ws.path(QStringLiteral("podsumowanie.pdf"));
-        QCOMPARE(runSummary({"01", "2013", "06", "2013", pdf}, messages), 0);
+        // The fund leaves rules unanswered, an error of the check: --force.
+        QCOMPARE(runSummary({"01", "2013", "06", "2013", pdf, "--force"}, messages), 0);
         QCOMPARE(messages.texts(), (QStringList{"Podany okres był już importowany i można go edytować",
                                                 "Wydruk danych zapisany w " + QDir::toNativeSeparators(pdf)}));
         const QString text = pdfText(pdf);
@@ -435,6 +436,15 @@ private slots:
         QFETCH(bool, force);
         QFETCH(QString, refusal);
         Fund f;
+        {
+            // Every rule answered: the check lets the file be written.
+            db::Connection ksu;
+            ksu.setDatabase(QString(), f.ws.path(QStringLiteral("ksu.fdb")));
+            ksu.open();
+            db::runSqlScript(ksu, QStringLiteral("update ZASADY set TRUD_SYT='Tak', POT_EKO='Tak', KWAL_PRAC='Tak', "
+                                                 "WYM_EKO='Tak', WYM_USL='Tak', ET_ZAW='Tak';"));
+            ksu.close();
+        }
         const QString path = f.ws.path(target);
         const auto write = [](const QString &file, const QByteArray &content) {
             QFile out(file);

@@ -122,10 +122,24 @@ private slots:
         QTest::newRow("another root") << QByteArray("<?xml version=\"1.0\"?>\r\n<raport/>\r\n")
                                       << "wiersz 2, element „raport”: element główny pliku musi się nazywać "
                                          "„sprawozdanie”";
+        // libxml2's own English only as the last line, after the Polish cause.
         QTest::newRow("not XML") << goldenWith("</naglowek>", "</naglowe>")
-                                 << "wiersz 6: to nie jest poprawny dokument XML (Opening and ending tag mismatch: "
-                                    "naglowek line 3 and naglowe)";
-        QTest::newRow("empty") << QByteArray() << "wiersz 1: to nie jest poprawny dokument XML (Document is empty)";
+                                 << "wiersz 6: to nie jest poprawny dokument XML\rSzczegóły: Opening and ending tag "
+                                    "mismatch: naglowek line 3 and naglowe";
+        QTest::newRow("empty") << QByteArray() << "wiersz 1: plik jest pusty\rSzczegóły: Document is empty";
+        const QByteArray entities = "<?xml version=\"1.0\"?>\r\n<!DOCTYPE sprawozdanie [\r\n"
+                                    "<!ENTITY a \"&b;&b;\">\r\n<!ENTITY b \"&a;&a;\">\r\n]>\r\n"
+                                    "<sprawozdanie>&a;</sprawozdanie>\r\n";
+        QTest::newRow("entity loop") << entities
+                                     << "wiersz 6: to nie jest poprawny dokument XML: jego encje odwołują się do siebie "
+                                        "nawzajem bez końca\rSzczegóły: Detected an entity reference loop";
+        QTest::newRow("entity reference")
+            << goldenWith("<sprawozdanie>", "<!DOCTYPE sprawozdanie [<!ENTITY x \"2013\">]><sprawozdanie>")
+                   .replace("2013-01-01</poczatek", "&x;-01-01</poczatek")
+            << "wiersz 4, element „poczatek_okresu_sprawozdawczego”: dokument zawiera odwołanie do encji (&nazwa;), a "
+               "plik sprawozdania nie może ich zawierać\rSzczegóły: Internal error: xmlSchemaVDocWalk, there is at "
+               "least one entity reference in the node-tree currently being validated. Processing of entities with "
+               "this XML Schema processor is not supported (yet). Please substitute entities before validation.";
     }
 
     void brokenDocumentsFail()

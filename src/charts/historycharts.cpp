@@ -2,6 +2,7 @@
 
 #include "common/failures.h"
 #include "common/fileerror.h"
+#include "common/outputfiles.h"
 #include "store/pagemodel.h"
 #include "store/statisticpairs.h"
 
@@ -16,7 +17,7 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QValueAxis>
 
 #include <cmath>
@@ -228,13 +229,6 @@ void paintChart(std::unique_ptr<QChart> chart, QPainter &painter, QSize size)
         QStringLiteral("Nie można zapisać wykresu w pliku %1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
-[[noreturn]] void cannotWrite(const QString &path, const QFileDevice &file)
-{
-    throw FileError(
-        explainFileFailure(path, file, FileAccess::Write)
-            .text(QStringLiteral("Nie można zapisać wykresu w pliku %1: ").arg(QDir::toNativeSeparators(path))));
-}
-
 } // namespace
 
 QChart *makeChart(const QList<store::PeriodFigures> &periods, const ChartChoice &choice, int first, int last)
@@ -274,13 +268,12 @@ QChart *makeChart(const QList<store::PeriodFigures> &periods, const ChartChoice 
 void writeChart(const QList<store::PeriodFigures> &periods, const ChartChoice &choice, int first, int last,
                 const QString &path, QSize size)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(path, file);
     std::unique_ptr<QChart> chart(makeChart(periods, choice, first, last));
     const QString title = chart->title();
-    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        QPdfWriter writer(&file);
+    const bool pdf = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+    output::WholeFile file(path, pdf ? QStringLiteral("PDF") : QStringLiteral("PNG"));
+    if (pdf) {
+        QPdfWriter writer(&file.device());
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                                          QPageLayout::Millimeter));
         // Screen pixels: the chart's fonts and lines keep the proportions they have in the window.
@@ -298,11 +291,15 @@ void writeChart(const QList<store::PeriodFigures> &periods, const ChartChoice &c
         QPainter painter(&image);
         paintChart(std::move(chart), painter, size);
         painter.end();
-        if (!image.save(&file, "PNG"))
+        // Encoded in memory: a disk that refuses the file is told by the file's own
+        // checks, not by the image library.
+        QBuffer encoded;
+        encoded.open(QIODevice::WriteOnly);
+        if (!image.save(&encoded, "PNG"))
             cannotWrite(path, QStringLiteral("nie można zapisać obrazu PNG"));
+        file.write(encoded.data());
     }
-    if (!file.commit())
-        cannotWrite(path, file);
+    file.commit();
 }
 
 void writeFigureChart(const QList<store::PeriodFigures> &periods, int figure, const QString &path, QSize size)

@@ -72,9 +72,11 @@ int checkLokra(const QStringList &args, Messages &messages)
     if (dm.LokraFailed)
         return 1;
     QString version;
+    QStringList missing;
     try {
         import::CheckLoanSystemVersion(dm.LOKRA, messages);
         version = import::readLokraVersion(dm.LOKRA);
+        missing = import::missingLokraColumns(dm.LOKRA);
     } catch (const std::exception &e) {
         showFailure(messages, e);
         return 1;
@@ -86,6 +88,14 @@ int checkLokra(const QStringList &args, Messages &messages)
     const bool recent = import::judgeLokraVersion(version) == import::LokraVersionVerdict::Recent;
     print(QStringLiteral("Wersja programu Lokra: %1 – %2 (wymagana co najmniej 4.16P)")
               .arg(version, recent ? QStringLiteral("wystarczająca") : QStringLiteral("za stara")));
+    if (!missing.isEmpty()) {
+        messages.showError(QStringLiteral("W bazie danych programu Lokra brak kolumn, których potrzebuje import: %1.\r"
+                                          "Uruchom „Instalacja wersji” (tervala upgrade-schema) jako właściciel bazy "
+                                          "programu Lokra albo SYSDBA.")
+                               .arg(missing.join(QStringLiteral(", "))),
+                           QStringLiteral("Błąd!"));
+        return 1;
+    }
     return dm.KsuFailed ? 1 : 0;
 }
 
@@ -118,18 +128,13 @@ int openPeriod(const QStringList &args, Messages &messages)
         });
 }
 
-// The command line's side of an import: no progress bar, and the error report
-// kept to be written as a PDF, where the window would preview it, once the
-// import has been committed.
+// The command line's side of an import: no progress bar, and no preview of the
+// error report (the import saves it as a PDF, and its closing message says where).
 class ConsoleImportOutput : public import::ImportOutput
 {
 public:
     void setProgress(int) override {}
-    void showErrorReport(const reports::ReportSheet &errorReport) override { m_errorReport = errorReport; }
-    const std::optional<reports::ReportSheet> &errorReport() const { return m_errorReport; }
-
-private:
-    std::optional<reports::ReportSheet> m_errorReport;
+    void showErrorReport(const reports::ReportSheet &) override {}
 };
 
 int importPeriod(const QStringList &arguments, Messages &)
@@ -141,20 +146,12 @@ int importPeriod(const QStringList &arguments, Messages &)
         return usageError(
             QStringLiteral("import wymaga czterech argumentów: MC RRRR MC RRRR [--overwrite] [--force]."));
     CountingMessages messages(overwrite);
-    return command::withWorkflow(messages, [&](store::DataModule &, PeriodWorkflow &workflow, store::PageModel &) {
+    bool reportsSaved = true;
+    const int status = command::withWorkflow(messages, [&](store::DataModule &, PeriodWorkflow &workflow,
+                                                           store::PageModel &) {
         workflow.setReplaceFiles(force ? output::Replace::Force : output::Replace::Refuse);
         ConsoleImportOutput output;
         const store::PeriodChoice choice{args[0], args[1], args[2], args[3]};
-        // The error report's file is checked before anything is imported; an
-        // invalid period is left for the import to report.
-        QString path;
-        if (store::isValidPeriodChoice(choice)) {
-            const store::PeriodBounds b = store::periodBounds(choice);
-            path = AppPaths::file(QStringLiteral("Eksport/ERR_%1_%2.pdf")
-                                      .arg(store::FormatDateYMD(b.start.date()), store::FormatDateYMD(b.end.date())));
-            if (!workflow.outputGuard().approve(path, output::FileKind::Pdf, messages))
-                return false;
-        }
         if (!workflow.importPeriod(choice, output)) {
             // The only question of the import: may a period imported before be replaced?
             if (messages.declined > 0)
@@ -164,12 +161,10 @@ int importPeriod(const QStringList &arguments, Messages &)
                     "Funduszu”, „Kapitał pożyczkowy” i „Zasady gospodarowania” pozostaną bez zmian."));
             return false;
         }
-        if (output.errorReport()) {
-            reports::writeSheetPdf(*output.errorReport(), reports::SheetKind::ErrorReport, path);
-            print(QStringLiteral("Raport błędów zapisany w ") + QDir::toNativeSeparators(path));
-        }
+        reportsSaved = workflow.lastImportReportsSaved();
         return true;
     });
+    return status == 0 && !reportsSaved ? command::DoneButFileNotSaved : status;
 }
 
 // Deleting cannot be undone: without --yes the question is answered No.

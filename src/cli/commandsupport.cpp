@@ -65,6 +65,8 @@ bool connectDatabases(store::DataModule &dm, Messages &messages)
 
 bool connectReportingDatabase(store::DataModule &dm, Messages &messages)
 {
+    if (!settingsFound(messages))
+        return false;
     NoWindow sink;
     StartupTask(dm, messages, sink).connectReportingDatabase();
     return !dm.KsuFailed;

@@ -15,6 +15,10 @@ class PageModel;
 // What the commands of the command line share.
 namespace command {
 
+// The exit status of a command whose work was done (a period imported) while a file
+// it writes along (a report) could not be saved.
+inline constexpr int DoneButFileNotSaved = 3;
+
 // One line on standard output.
 void print(const QString &text);
 // The usage error: the reason and the usage text on standard error; exit status 2.

@@ -58,12 +58,12 @@ int runHistory(const QStringList &args, Messages &messages)
         QStringList header{QStringLiteral("okres_od"), QStringLiteral("okres_do")};
         for (int figure : std::as_const(figures))
             header << store::historyFigures().at(figure).column;
-        print(csv::line(header));
+        print(csv::exportLine(header));
         for (const store::PeriodFigures &period : periods) {
             QStringList fields{store::FormatDateYMD(period.first), store::FormatDateYMD(period.last)};
             for (int figure : std::as_const(figures))
                 fields << reports::figureText(period.values.at(figure), reports::NumberStyle::Plain);
-            print(csv::line(fields));
+            print(csv::exportLine(fields));
         }
         return 0;
     });

@@ -1,8 +1,10 @@
 #include "outputcommands.h"
 
+#include "checkcommand.h"
 #include "commandsupport.h"
 #include "common/failures.h"
 #include "common/messages.h"
+#include "reports/xmlreport.h"
 #include "reports/xmlschema.h"
 #include "store/datamodule.h"
 #include "workflow/periodworkflow.h"
@@ -22,7 +24,9 @@ int runXml(QStringList args, Messages &messages)
         return usageError(QStringLiteral("xml wymaga czterech argumentów: MC RRRR MC RRRR [--force]."));
     return withOpenedPeriod(args, messages, [&](store::DataModule &, PeriodWorkflow &workflow, store::PageModel &) {
         workflow.setReplaceFiles(force ? output::Replace::Force : output::Replace::Refuse);
-        return workflow.writeXml();
+        // The file's place first (a refusal there needs no check), then the data.
+        return workflow.outputGuard().approve(reports::xmlReportPath(), output::FileKind::Xml, messages)
+               && checkedForOutput(workflow, force) && workflow.writeXml();
     });
 }
 
@@ -34,7 +38,8 @@ int runSummary(QStringList args, Messages &messages)
     const QString path = QFileInfo(args[4]).absoluteFilePath();
     return withOpenedPeriod(args, messages, [&](store::DataModule &, PeriodWorkflow &workflow, store::PageModel &) {
         workflow.setReplaceFiles(force ? output::Replace::Force : output::Replace::Refuse);
-        return workflow.writePrintedSummary(path);
+        return workflow.outputGuard().approve(path, output::FileKind::Pdf, messages)
+               && checkedForOutput(workflow, force) && workflow.writePrintedSummary(path);
     });
 }
 
@@ -53,7 +58,9 @@ int runValidateXml(const QStringList &args)
         return 0;
     }
     print(shown + QStringLiteral(": niezgodny ze schematem"));
-    for (const reports::SchemaError &e : errors)
-        print(shown + QStringLiteral(": ") + e.text());
+    for (const reports::SchemaError &e : errors) {
+        for (const QString &line : e.text().split(u'\r'))
+            print(shown + QStringLiteral(": ") + line);
+    }
     return 1;
 }

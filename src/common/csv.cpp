@@ -1,10 +1,12 @@
 #include "csv.h"
 
+#include "outputfiles.h"
+
 #include "failures.h"
 #include "fileerror.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QRegularExpression>
 
 #include <utility>
 
@@ -38,9 +40,33 @@ QString lines(const QList<QStringList> &rows)
     return out;
 }
 
+QString neutralised(const QString &text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (text.isEmpty() || !formulaStarts.contains(text.front()))
+        return text;
+    // "-472 000,00" and "+84 %" are numbers, which the spreadsheet must read as such.
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9][0-9 \u00A0]*([.,][0-9]+)?( ?%)?$"));
+    if (number.match(text).hasMatch())
+        return text;
+    return u'\'' + text;
+}
+
+QString exportLine(const QStringList &fields)
+{
+    QStringList safe;
+    safe.reserve(fields.size());
+    for (const QString &f : fields)
+        safe << neutralised(f);
+    return line(safe);
+}
+
 QByteArray document(const QList<QStringList> &rows)
 {
-    return "\xEF\xBB\xBF" + lines(rows).toUtf8();
+    QString out;
+    for (const QStringList &row : rows)
+        out += exportLine(row) + QStringLiteral("\r\n");
+    return "\xEF\xBB\xBF" + out.toUtf8();
 }
 
 QList<QStringList> parse(QStringView text)
@@ -88,11 +114,7 @@ QList<QStringList> parse(QStringView text)
 
 void writeFile(const QString &path, const QList<QStringList> &rows)
 {
-    const QByteArray content = document(rows);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw FileError(explainFileFailure(path, file, FileAccess::Write)
-                            .text(QStringLiteral("Nie można zapisać pliku %1: ").arg(QDir::toNativeSeparators(path))));
+    output::writeWholeFile(path, document(rows), QStringLiteral("CSV"));
 }
 
 } // namespace csv

@@ -20,7 +20,14 @@ QString field(const QString &text);
 QString line(const QStringList &fields);
 // Every row as a line ended by CRLF.
 QString lines(const QList<QStringList> &rows);
-// A whole file: the byte order mark, then lines(rows).
+
+// A text a spreadsheet would run as a formula (it begins with = + - @, a tab or a
+// carriage return and is no number) behind an apostrophe, which makes it plain
+// text there; any other text, and every number, as it is.
+QString neutralised(const QString &text);
+// A line of a CSV export that a spreadsheet opens: line() of the fields neutralised.
+QString exportLine(const QStringList &fields);
+// A whole export file: the byte order mark, then each row as exportLine() and CRLF.
 QByteArray document(const QList<QStringList> &rows);
 // The rows of `text` as `lines` writes them, quoted fields unquoted; a line may
 // end in CRLF or LF, and the last one without an end.

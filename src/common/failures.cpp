@@ -259,8 +259,9 @@ Failure explainFileFailure(const QString &path, const QFileDevice &file, FileAcc
     } else if (QStorageInfo(folderPath).isReadOnly()) {
         f.cause = QStringLiteral("dysk jest tylko do odczytu.");
         f.hint = QStringLiteral("Zapisz plik w innym miejscu.");
-    } else if (file.error() == QFileDevice::ResourceError) {
-        // Qt's name for a write refused because the disk is full.
+    } else if (file.error() == QFileDevice::ResourceError || QStorageInfo(folderPath).bytesAvailable() < 65536) {
+        // Qt's name for a write refused because the disk is full; a writer that
+        // streams (a PDF) may see only a failed write, while the disk shows no room.
         f.cause = QStringLiteral("na dysku brakuje miejsca.");
         f.hint = QStringLiteral("Zwolnij miejsce na dysku albo zapisz plik w innym miejscu.");
     } else if (!folderInfo.isWritable() || (info.exists() && !info.isWritable())) {

@@ -5,7 +5,6 @@
 #include "fileerror.h"
 #include "messages.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,24 +68,12 @@ QString kindName(FileKind kind)
     return QStringLiteral("XML");
 }
 
-// The folder temporary files wait in until their work is committed.
-QString stagingFolder()
-{
-    return AppPaths::file(QStringLiteral(".tervala-tmp"));
-}
+// The temporary names of staged files: hidden, and told apart from everything else.
+const QString StagedPrefix = QStringLiteral(".tervala-");
 
-// Across file systems a rename cannot replace a file: the content is written whole
-// under the final name instead.
-bool copyWhole(const QString &from, const QString &to)
+QString cannotWrite(const QString &kind, const QString &path)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray content = source.readAll();
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly) || target.write(content) != content.size())
-        return false;
-    return target.commit();
+    return QStringLiteral("Nie można zapisać pliku %1 \"%2\": ").arg(kind, QDir::toNativeSeparators(path));
 }
 
 } // namespace
@@ -161,15 +148,53 @@ bool OutputGuard::approve(const QString &path, FileKind kind, Messages &messages
     return false;
 }
 
-StagedFiles::StagedFiles()
+WholeFile::WholeFile(const QString &path, const QString &kind) : m_file(path), m_path(path), m_kind(kind)
 {
-    // Files left behind by a run that was killed: none of them was ever put in place.
-    const QDir staging(stagingFolder());
-    const QDateTime stale = QDateTime::currentDateTime().addSecs(-3600);
-    for (const QFileInfo &file : staging.entryInfoList(QDir::Files | QDir::Hidden)) {
-        if (file.lastModified() < stale)
-            QFile::remove(file.absoluteFilePath());
-    }
+    if (QFileInfo(path).isDir())
+        throw FileError(cannotWrite(kind, path) + QStringLiteral("w tym miejscu jest folder."));
+    if (!m_file.open(QIODevice::WriteOnly))
+        fail();
+}
+
+WholeFile::~WholeFile()
+{
+    if (m_file.isOpen())
+        m_file.cancelWriting();
+}
+
+void WholeFile::write(const QByteArray &content)
+{
+    if (m_file.write(content) != content.size())
+        fail();
+}
+
+void WholeFile::commit()
+{
+    // A write into the buffer succeeds on a full disk; only the flush tells.
+    if (m_file.error() != QFileDevice::NoError || !m_file.flush() || !m_file.commit())
+        fail();
+}
+
+void WholeFile::fail()
+{
+    const Failure failure = explainFileFailure(m_path, m_file, FileAccess::Write);
+    if (m_file.isOpen())
+        m_file.cancelWriting();
+    throw FileError(failure.text(cannotWrite(m_kind, m_path)));
+}
+
+void writeWholeFile(const QString &path, const QByteArray &content, const QString &kind)
+{
+    WholeFile file(path, kind);
+    file.write(content);
+    file.commit();
+}
+
+void StagedFiles::removeLeftovers(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QFileInfo &file : dir.entryInfoList({StagedPrefix + u'*'}, QDir::Files | QDir::Hidden))
+        QFile::remove(file.absoluteFilePath());
 }
 
 StagedFiles::~StagedFiles()
@@ -180,35 +205,39 @@ StagedFiles::~StagedFiles()
 
 QString StagedFiles::stage(const QString &finalPath)
 {
-    const QString folder = stagingFolder();
-    if (!QDir().mkpath(folder))
-        throw FileError(
-            QStringLiteral("Nie można utworzyć folderu %1 na pliki tymczasowe.").arg(QDir::toNativeSeparators(folder)));
-    QTemporaryFile reserve(QDir(folder).filePath(QFileInfo(finalPath).fileName() + QStringLiteral(".XXXXXX")));
+    const QFileInfo target(finalPath);
+    if (!ensureFolderOf(finalPath))
+        throw FileError(cannotWrite(target.suffix().toUpper(), finalPath)
+                        + QStringLiteral("folder %1 nie istnieje.").arg(QDir::toNativeSeparators(target.absolutePath())));
+    QTemporaryFile reserve(target.dir().filePath(StagedPrefix + target.fileName() + QStringLiteral(".XXXXXX")));
     reserve.setAutoRemove(false);
     if (!reserve.open())
         throw FileError(explainFileFailure(reserve.fileTemplate(), reserve, FileAccess::Write)
-                            .text(QStringLiteral("Nie można utworzyć pliku tymczasowego w folderze %1: ")
-                                      .arg(QDir::toNativeSeparators(folder))));
+                            .text(cannotWrite(target.suffix().toUpper(), finalPath)));
     m_entries.append({reserve.fileName(), finalPath});
     return reserve.fileName();
 }
 
 void StagedFiles::commit()
 {
-    for (const Entry &e : std::as_const(m_entries)) {
-        if (!QFileInfo(e.staged).isFile() || QFileInfo(e.staged).size() == 0)
-            continue; // reserved, never written
-        // A rename within one file system replaces the old file at once.
+    while (!m_entries.isEmpty()) {
+        const Entry e = m_entries.takeFirst();
+        if (!QFileInfo(e.staged).isFile() || QFileInfo(e.staged).size() == 0) {
+            QFile::remove(e.staged); // reserved, never written
+            continue;
+        }
+        // Beside the final file: a rename on one file system, which replaces the old file at once.
         std::error_code error;
-        ensureFolderOf(e.final);
         std::filesystem::rename(std::filesystem::path(e.staged.toStdU16String()),
                                 std::filesystem::path(e.final.toStdU16String()), error);
-        if (error && !copyWhole(e.staged, e.final))
-            throw FileError(QStringLiteral("Nie można zapisać pliku %1: %2")
-                                .arg(QDir::toNativeSeparators(e.final), QString::fromStdString(error.message())));
+        if (error) {
+            QFile::remove(e.staged);
+            const QFile target(e.final);
+            Failure failure = explainFileFailure(e.final, target, FileAccess::Write);
+            failure.detail = QString::fromStdString(error.message());
+            throw FileError(failure.text(cannotWrite(QFileInfo(e.final).suffix().toUpper(), e.final)));
+        }
     }
-    m_entries.clear();
 }
 
 } // namespace output

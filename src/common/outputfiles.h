@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -48,22 +49,61 @@ QString exportFolder();
 // True when the folder of `filePath` exists, or is the Eksport folder and was made now.
 bool ensureFolderOf(const QString &filePath);
 
-// Files written under temporary names and put in place together, only when the
-// work they belong to has been committed: a failed or killed run leaves the files
-// that were there before exactly as they were. The temporary files live in a
-// folder of their own in the home folder, never beside the final ones.
+// A file written whole or not at all: the content goes to a temporary file beside
+// `path` and takes the old file's place only when every write and the final flush
+// went through. (QSaveFile alone renames its file even when the flush of its last
+// buffer failed on a full disk, leaving an empty file in the old one's place.)
+// Each failure throws FileError: "Nie można zapisać pliku <kind> "<path>": " and
+// the Polish cause; the old file stays as it was.
+class WholeFile
+{
+public:
+    // `kind` names the file in the messages ("XML", "PDF", "PNG", "CSV").
+    WholeFile(const QString &path, const QString &kind);
+    ~WholeFile(); // without commit() the temporary file is removed
+    WholeFile(const WholeFile &) = delete;
+    WholeFile &operator=(const WholeFile &) = delete;
+
+    // The temporary file to write to; writers that stream (a PDF) write here.
+    QIODevice &device() { return m_file; }
+    void write(const QByteArray &content);
+    // Puts the file in place, complete, or throws.
+    void commit();
+
+private:
+    [[noreturn]] void fail();
+
+    QSaveFile m_file;
+    QString m_path;
+    QString m_kind;
+};
+
+// `content` written to `path` whole, as WholeFile writes it.
+void writeWholeFile(const QString &path, const QByteArray &content, const QString &kind);
+
+// Files written under temporary names beside their final ones (in the same folder,
+// so that putting them in place is a rename on one file system) and put in place
+// together, only when the work they belong to has been committed: a failed run
+// leaves the files that were there before exactly as they were. The temporary
+// names begin with ".tervala-", and what a killed run left behind is removed by
+// removeLeftovers() at the next run.
 class StagedFiles
 {
 public:
-    StagedFiles();
+    StagedFiles() = default;
     ~StagedFiles(); // removes what was staged and not put in place
     StagedFiles(const StagedFiles &) = delete;
     StagedFiles &operator=(const StagedFiles &) = delete;
 
-    // A new temporary path to write `finalPath`'s content to.
+    // Removes the temporary files of earlier runs from `folder`. Called only while
+    // no other run can stage there (an import holds the database's exclusive lock).
+    static void removeLeftovers(const QString &folder);
+
+    // A new temporary path beside `finalPath` to write its content to. Throws FileError.
     QString stage(const QString &finalPath);
     // Moves every staged file that was written over its final name, each at once.
-    // Throws db::Error naming the first file that could not be put in place.
+    // Throws FileError naming the first file that could not be put in place (the
+    // ones before it are in place, the ones after it stay staged and are removed).
     void commit();
 
 private:

@@ -184,6 +184,11 @@ void Connection::attach(bool createFile)
         dpb->insertString(s, isc_dpb_user_name, user.constData());
         dpb->insertString(s, isc_dpb_password, password.constData());
         dpb->insertString(s, isc_dpb_lc_ctype, "WIN1250");
+        // No host means this computer's files through the embedded engine alone: without
+        // naming it, Firebird would hand a file the engine cannot open to a server on
+        // localhost, which would then answer in its place.
+        if (m_host.isEmpty())
+            dpb->insertString(s, isc_dpb_config, "Providers=Engine12");
         if (createFile) {
             dpb->insertString(s, isc_dpb_set_db_charset, "WIN1250");
             dpb->insertInt(s, isc_dpb_sql_dialect, 3);

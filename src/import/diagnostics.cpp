@@ -161,6 +161,7 @@ void ErrorReport::Close()
             << QStringLiteral("Aby ustalić przeznaczenie (cel) pożyczki, należy wejść w Dane umowy i ustalić opcję w "
                               "polu \"Przeznaczenie\"");
     }
+    m_ctx.errorReportDue = true;
     m_ctx.output.showErrorReport(m_ctx.errorReport);
 }
 

@@ -52,10 +52,12 @@ struct ImportContext
     QString PreviousPeriodId;           // the source of every carry-over
     int ImportReportRow = 0;            // first free row of the import report table
     int errorCount = 0;                 // the error rows of the loan statistics (label spr_imp)
-    QString importReportPath;           // where the import report PDF is written (a temporary name)
+    QString importReportPath;           // where the import report PDF is written (a temporary name; empty: nowhere)
     QStringList fundNotes;              // lines on the fund's own data for the error report
     QStringList closingNotes;           // lines the closing message adds
     store::FigureContracts contracts;   // the contracts behind each figure, kept with the period
+    QStringList filesNotSaved;          // why a report file could not be saved (the data are imported all the same)
+    bool errorReportDue = false;        // the error report has something to say: it is saved with the import
 
     // A statement over all of Lokra's contracts may take long before its first
     // row (a sort, a join): the window redraws while it waits.

@@ -12,6 +12,7 @@
 #include "institutionrules.h"
 #include "loanqueries.h"
 #include "loanstatistics.h"
+#include "reports/reportrenderer.h"
 #include "reports/reportsheet.h"
 #include "store/carryover.h"
 #include "store/datamodule.h"
@@ -22,6 +23,7 @@
 #include "versioncheck.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 namespace import {
@@ -103,6 +105,14 @@ void importAgain(ImportContext &ctx, qint64 id, ImportResult &result)
     ctx.output.setProgress(80);
 }
 
+// The report files' messages name the files the user knows, not their temporary names.
+QString namedAsFinal(QString message, const QString &staged, const QString &final)
+{
+    if (!staged.isEmpty())
+        message.replace(QDir::toNativeSeparators(staged), QDir::toNativeSeparators(final));
+    return message;
+}
+
 QString closingMessage(bool overwrite, int errorCount)
 {
     if (overwrite) {
@@ -118,6 +128,11 @@ QString closingMessage(bool overwrite, int errorCount)
 QString importReportPath(const store::OpenPeriod &period)
 {
     return AppPaths::file(QStringLiteral("Eksport/IMP_%1_%2.pdf").arg(period.PeriodStartText, period.PeriodEndText));
+}
+
+QString errorReportPath(const store::OpenPeriod &period)
+{
+    return AppPaths::file(QStringLiteral("Eksport/ERR_%1_%2.pdf").arg(period.PeriodStartText, period.PeriodEndText));
 }
 
 std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &model, Messages &messages,
@@ -147,14 +162,16 @@ std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &m
     store::PageModel pages;
     pages.assignFrom(model);
     ImportContext ctx{dm.KSU, dm.LOKRA, pages, messages, output, importReport, errorReport, {},
-                      {},     0,        0,     {},       {},     {},           {}};
+                      {},     0,        0,     {},       {},     {},           {},          {}, false};
     ctx.period.isOpen = true;
     ctx.period.PeriodStart = bounds.start;
     ctx.period.PeriodEnd = bounds.end;
     ctx.period.PeriodStartText = store::FormatDateYMD(bounds.start.date());
     ctx.period.PeriodEndText = store::FormatDateYMD(bounds.end.date());
     const QString reportPath = importReportPath(ctx.period);
-    if (!guard.approve(reportPath, output::FileKind::Pdf, messages) || (mayReplacePages && !mayReplacePages()))
+    const QString errorPath = errorReportPath(ctx.period);
+    if (!guard.approve(reportPath, output::FileKind::Pdf, messages)
+        || !guard.approve(errorPath, output::FileKind::Pdf, messages) || (mayReplacePages && !mayReplacePages()))
         return std::nullopt;
     // Another user may have imported or deleted the period while the questions waited.
     if (store::findPeriod(dm.KSU, bounds.start.date(), bounds.end.date()) != existing) {
@@ -163,8 +180,15 @@ std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &m
                              QStringLiteral("Błąd!"));
         return std::nullopt;
     }
+    // The reports are staged beside their final files. No other import runs now
+    // (the lock), so what staged files are there were left by a killed one.
+    output::StagedFiles::removeLeftovers(QFileInfo(reportPath).absolutePath());
     output::StagedFiles files;
-    ctx.importReportPath = files.stage(reportPath);
+    try {
+        ctx.importReportPath = files.stage(reportPath);
+    } catch (const FileError &e) {
+        ctx.filesNotSaved << e.message();
+    }
     ImportResult result;
     try {
         db::AtomicWork work(dm.KSU);
@@ -180,20 +204,43 @@ std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &m
                                                QStringLiteral("Baza danych programu Tervala pozostała bez zmian.")));
     }
 
+    // The period is imported: from here on a report that cannot be saved is told,
+    // and the data stay.
+    for (QString &failure : ctx.filesNotSaved)
+        failure = namedAsFinal(failure, ctx.importReportPath, reportPath);
+    if (ctx.errorReportDue) {
+        QString staged;
+        try {
+            staged = files.stage(errorPath);
+            reports::writeSheetPdf(errorReport, reports::SheetKind::ErrorReport, staged);
+            result.errorReportPath = errorPath;
+        } catch (const FileError &e) {
+            ctx.filesNotSaved << namedAsFinal(e.message(), staged, errorPath);
+        }
+    }
     try {
         files.commit();
     } catch (const FileError &e) {
-        // The period is imported; only its report could not take its place.
-        messages.showWarning(e.message()
-                                 + QStringLiteral("\rDane zostały zaimportowane, ale raport z importu nie "
-                                                  "został zapisany."),
-                             QStringLiteral("Błąd!"));
+        ctx.filesNotSaved << e.message();
+        result.errorReportPath.clear();
     }
     model.assignFrom(pages);
-    QString closing = closingMessage(existing.has_value(), ctx.errorCount) + QDir::toNativeSeparators(reportPath);
+    QString closing;
+    if (ctx.filesNotSaved.isEmpty()) {
+        closing = closingMessage(existing.has_value(), ctx.errorCount) + QDir::toNativeSeparators(reportPath);
+        if (!result.errorReportPath.isEmpty())
+            closing += QStringLiteral("\rRaport błędów zapisany w ") + QDir::toNativeSeparators(errorPath);
+    } else {
+        closing = QStringLiteral("Dane zostały zaimportowane, ale nie zapisano raportu:\r")
+                  + ctx.filesNotSaved.join(u'\r');
+    }
     for (const QString &note : std::as_const(ctx.closingNotes))
         closing += u'\r' + note;
-    messages.showInformation(closing, applicationTitle());
+    if (ctx.filesNotSaved.isEmpty())
+        messages.showInformation(closing, applicationTitle());
+    else
+        messages.showWarning(closing, applicationTitle());
+    result.reportsSaved = ctx.filesNotSaved.isEmpty();
     output.setProgress(100);
     importReport.titleLines.clear();
     errorReport.titleLines.clear();

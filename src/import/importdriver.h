@@ -25,6 +25,8 @@ struct ImportResult
     store::OpenPeriod period;       // the imported period, open
     store::CapitalGroupList groups; // CapitalGroups of the new period
     int errorCount = 0;             // error rows of the loan statistics (label spr_imp)
+    QString errorReportPath;        // where the error report was saved; empty when there was none or it failed
+    bool reportsSaved = true;       // false: the data are imported, but a report file could not be saved
 };
 
 // "Zaimportuj dane": turns the chosen months into a reporting period and runs every
@@ -44,5 +46,7 @@ std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &m
 
 // The import report's file: Eksport/IMP_<first day>_<last day>.pdf in the home folder.
 QString importReportPath(const store::OpenPeriod &period);
+// The error report's file: Eksport/ERR_<first day>_<last day>.pdf, saved when the report has something to say.
+QString errorReportPath(const store::OpenPeriod &period);
 
 } // namespace import

@@ -107,6 +107,12 @@ void ImportManagementRules(ImportContext &ctx)
         const store::FieldSpec &f = RuleFields[i];
         const QString control = toQString(f.control);
         const db::Value &value = previous[i];
+        // A rule the previous period left unanswered (or no previous period) stays
+        // unanswered: "Kontrola danych" asks for it, rather than a 0 standing for it.
+        if (value.isNull()) {
+            m.clear(control);
+            continue;
+        }
         switch (f.kind) {
         case store::FieldKind::Count:
             m.setInteger(control, value.toInt());

@@ -1,5 +1,6 @@
 #include "loanstatistics.h"
 
+#include "common/fileerror.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/value.h"
@@ -79,6 +80,9 @@ private:
     void add(int pair, const ContractRow &row, bool granted);
     // The contract could not be classified in the breakdown of pair `pair`.
     void unclassified(ErrorColumn column, int pair, const ContractRow &row, const QString &message);
+    // A contract the breakdown of `pair` counts nowhere, though its data are there: a
+    // note of the error report (not an error row) and an entry of the breakdown's list.
+    void notCounted(int pair, const ContractRow &row, const QString &reason);
 
     ImportContext &m_ctx;
     QDate m_first;
@@ -182,6 +186,15 @@ void Computation::unclassified(ErrorColumn column, int pair, const ContractRow &
         {store::StatisticPairs[std::size_t(pair)].group, row.number, QString(), row.amount, message});
 }
 
+void Computation::notCounted(int pair, const ContractRow &row, const QString &reason)
+{
+    const int breakdown = store::StatisticPairs[std::size_t(pair)].group;
+    m_errors.AddNote(QStringLiteral("Umowa nr %1 nie została zaliczona do podziału „%2”: %3.")
+                         .arg(row.number, store::toQString(store::StatisticGroups[std::size_t(breakdown)].heading),
+                              reason));
+    m_ctx.contracts.unclassified.append({breakdown, row.number, QString(), row.amount, reason});
+}
+
 void Computation::typePass()
 {
     m_typeRows = fetchContracts(m_ctx, QueryA, m_first, m_last);
@@ -200,10 +213,15 @@ void Computation::typePass()
             unclassified(TypeColumn, Mikro, row, QStringLiteral("Brak typu"));
             continue;
         }
+        bool known = false;
         for (const TypeCategory &t : Types) {
-            if (t.code == type)
+            if (t.code == type) {
                 add(t.pair, row, granted);
+                known = true;
+            }
         }
+        if (!known)
+            notCounted(Mikro, row, QStringLiteral("kod typu %1 poza słownikiem").arg(type));
         // Social economy enterprises are also counted among the other ones.
         if (type == 5)
             add(Inne, row, granted);
@@ -238,10 +256,15 @@ void Computation::purposePass()
             unclassified(PurposeColumn, Purposes[0].pair, row, QStringLiteral("Brak przeznaczenia"));
             continue;
         }
+        bool known = false;
         for (const PurposeCategory &p : Purposes) {
-            if (code == QLatin1StringView(p.code))
+            if (code == QLatin1StringView(p.code)) {
                 add(p.pair, row, granted);
+                known = true;
+            }
         }
+        if (!known)
+            notCounted(Purposes[0].pair, row, QStringLiteral("kod przeznaczenia „%1” poza słownikiem").arg(code));
     }
 }
 
@@ -380,9 +403,16 @@ LoanStatistics Computation::run()
     statusPass();
 
     m_ctx.output.setProgress(66);
-    // A long report takes a while: the window redraws in the meantime.
-    reports::writeSheetPdf(m_ctx.importReport, reports::SheetKind::ImportReport, m_ctx.importReportPath,
-                           [this] { m_ctx.output.keepResponsive(); });
+    // A long report takes a while: the window redraws in the meantime. A report that
+    // cannot be written does not stop the import: its data are imported all the same.
+    if (!m_ctx.importReportPath.isEmpty()) {
+        try {
+            reports::writeSheetPdf(m_ctx.importReport, reports::SheetKind::ImportReport, m_ctx.importReportPath,
+                                   [this] { m_ctx.output.keepResponsive(); });
+        } catch (const FileError &e) {
+            m_ctx.filesNotSaved << e.message();
+        }
+    }
 
     m_errors.Close();
     m_ctx.output.setProgress(70);

@@ -37,6 +37,24 @@ QString readLokraVersion(db::Connection &lokra)
     return version;
 }
 
+QStringList missingLokraColumns(db::Connection &lokra)
+{
+    db::Query query(lokra, QStringLiteral("select trim(rdb$relation_name) || '.' || trim(rdb$field_name) from "
+                                          "rdb$relation_fields where (rdb$relation_name = 'WNIOSKI' and "
+                                          "rdb$field_name = 'OBSZAR') or (rdb$relation_name = 'UMOWY' and "
+                                          "rdb$field_name = 'RU')"));
+    query.execute();
+    QStringList present;
+    while (query.next())
+        present << query.value(0).toString();
+    QStringList missing;
+    for (const QString &column : {QStringLiteral("WNIOSKI.OBSZAR"), QStringLiteral("UMOWY.RU")}) {
+        if (!present.contains(column))
+            missing << column;
+    }
+    return missing;
+}
+
 bool CheckLoanSystemVersion(db::Connection &lokra, Messages &messages)
 {
     if (judgeLokraVersion(readLokraVersion(lokra)) == LokraVersionVerdict::Recent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Messages;
 namespace db {
@@ -18,6 +19,10 @@ LokraVersionVerdict judgeLokraVersion(const QString &version);
 
 // FIRMA.wersja of the Lokra database; empty when FIRMA has no row.
 QString readLokraVersion(db::Connection &lokra);
+
+// The columns the import reads that an older Lokra database lacks until the schema
+// upgrade adds them ("WNIOSKI.OBSZAR", "UMOWY.RU"): those missing, in that order.
+QStringList missingLokraColumns(db::Connection &lokra);
 
 // Reads the Lokra version and warns when it is too old; true when it warned.
 bool CheckLoanSystemVersion(db::Connection &lokra, Messages &messages);

@@ -1,6 +1,7 @@
 #include "activelostpage.h"
 
 #include "fieldbinding.h"
+#include "numericedit.h"
 #include "pagelayout.h"
 #include "store/fields.h"
 #include "store/pagemodel.h"
@@ -65,6 +66,18 @@ ActiveLostPage::ActiveLostPage(store::PageModel &model, QWidget *parent)
         countControls << count;
         valueControls << value;
         ++row;
+    }
+    // Row 4 follows rows 1 and 3 when the user changes them, as the sums of "Dane
+    // zbiorcze" follow their columns. (By value the import divides the ledger sum of
+    // the lost contracts; after a correction the page's own row 3 is what there is.)
+    for (const int r : {0, 5}) {
+        for (const bool byValue : {false, true}) {
+            auto *edit = qobject_cast<NumericEdit *>(byValue ? valueControls[r] : countControls[r]);
+            connect(edit, &NumericEdit::left, this, [this, edit, byValue] {
+                if (edit->changedOnLastVisit())
+                    m_binding->model().recomputeLossRatio(byValue);
+            });
+        }
     }
     QList<QWidget *> tabOrder;
     for (int r : TabRows)

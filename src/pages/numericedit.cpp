@@ -162,6 +162,7 @@ void NumericEdit::focusInEvent(QFocusEvent *event)
 {
     if (!m_editing) {
         const QString number = numberText();
+        m_valueAtEntry = value().text();
         m_editing = true;
         setNumberText(number);
     }
@@ -174,6 +175,7 @@ void NumericEdit::focusOutEvent(QFocusEvent *event)
     if (!m_editing || !isLeaving(event->reason()))
         return;
     m_editing = false;
+    m_changedOnLastVisit = value().text() != m_valueAtEntry;
     setNumberText(value().text());
     emit left();
 }

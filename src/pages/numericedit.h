@@ -41,6 +41,8 @@ public:
 
     // True between entering the field and leaving it for another control.
     bool isEditing() const { return m_editing; }
+    // Whether the value was changed between entering the field and the last time it was left.
+    bool changedOnLastVisit() const { return m_changedOnLastVisit; }
 
 signals:
     // The focus moved to another control of the window (not: the window was deactivated).
@@ -58,6 +60,8 @@ private:
     store::FieldKind m_kind;
     QString m_suffix;
     bool m_editing = false;
+    QString m_valueAtEntry;
+    bool m_changedOnLastVisit = false;
     QString m_refusal;
 };
 

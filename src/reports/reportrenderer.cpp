@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -462,12 +461,9 @@ void writePdf(const SheetPages &pages, const QString &path, const Heartbeat &hea
     if (target.isDir())
         throw FileError(QStringLiteral("Nie można zapisać pliku PDF \"%1\": w tym miejscu jest folder.").arg(shown));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(explainFileFailure(path, file, FileAccess::Write)
-                            .text(QStringLiteral("Nie można zapisać pliku PDF \"%1\": ").arg(shown)));
+    output::WholeFile file(path, QStringLiteral("PDF"));
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setPageLayout(sheetPageLayout());
         writer.setCreator(QStringLiteral("Tervala"));
         writer.setTitle(pages.title());
@@ -479,9 +475,7 @@ void writePdf(const SheetPages &pages, const QString &path, const Heartbeat &hea
     }
     // The file takes the old one's place only now, complete; on any failure the
     // old file, if any, stays as it was and no part of the new one is left.
-    if (!file.commit())
-        throw FileError(explainFileFailure(path, file, FileAccess::Write)
-                            .text(QStringLiteral("Nie można zapisać pliku PDF \"%1\": ").arg(shown)));
+    file.commit();
 }
 
 void writeSheetPdf(const ReportSheet &sheet, SheetKind kind, const QString &path, const Heartbeat &heartbeat)

@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -382,28 +381,10 @@ void SaveXmlFile(const QString &path, const QByteArray &content)
         throw FileError(QStringLiteral("Nie zapisano pliku XML \"%1\": dokument nie jest zgodny ze schematem pliku "
                                        "sprawozdania (%2). Poprzedni plik pozostał bez zmian.")
                             .arg(shown, errors.first().text()));
-    const QFileInfo target(path);
-    const QString folder = target.absolutePath();
     if (!output::ensureFolderOf(path))
         throw FileError(QStringLiteral("Nie można zapisać pliku XML \"%1\": folder \"%2\" nie istnieje.")
-                            .arg(shown, QDir::toNativeSeparators(folder)));
-    if (target.isDir())
-        throw FileError(QStringLiteral("Nie można zapisać pliku XML \"%1\": w tym miejscu jest folder.").arg(shown));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(explainFileFailure(path, file, FileAccess::Write)
-                            .text(QStringLiteral("Nie można zapisać pliku XML \"%1\": ").arg(shown)));
-    if (file.write(content) != content.size()) {
-        // A short write sets no error of its own: the disk took only part of the file.
-        const QString reason = file.error() != QFileDevice::NoError
-                                   ? file.errorString()
-                                   : QStringLiteral("zapis przerwany, na dysku może brakować miejsca");
-        file.cancelWriting();
-        throw FileError(QStringLiteral("Nie można zapisać pliku XML \"%1\": %2").arg(shown, reason));
-    }
-    if (!file.commit())
-        throw FileError(explainFileFailure(path, file, FileAccess::Write)
-                            .text(QStringLiteral("Nie można zapisać pliku XML \"%1\": ").arg(shown)));
+                            .arg(shown, QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    output::writeWholeFile(path, content, QStringLiteral("XML"));
 }
 
 QStringList ComponentsLeftOut(db::Connection &ksu, qint64 periodId, const QList<CapitalGroupComponents> &components)

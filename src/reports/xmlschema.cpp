@@ -111,8 +111,11 @@ QString formatOf(const QString &type)
     return QString();
 }
 
-// A Polish explanation of one validation error; libxml2's own text where no
-// better one is known.
+const QString NotConforming = QStringLiteral("niezgodność ze schematem");
+const QString EntityReference =
+    QStringLiteral("dokument zawiera odwołanie do encji (&nazwa;), a plik sprawozdania nie może ich zawierać");
+
+// A Polish explanation of one validation error; a general one where no better one is known.
 QString explain(const xmlError &error, const QString &attribute)
 {
     const QString raw = fromXml(reinterpret_cast<const xmlChar *>(error.message)).trimmed();
@@ -163,7 +166,33 @@ QString explain(const xmlError &error, const QString &attribute)
         return subject + quoted(value) + QStringLiteral(" jest niedozwolona");
     }
     default:
-        return QStringLiteral("niezgodność ze schematem: ") + raw;
+        // libxml2 validates no entity references (&name;): it stops with an internal error.
+        if (raw.contains(QStringLiteral("entity reference")))
+            return EntityReference;
+        return NotConforming;
+    }
+}
+
+// Why a document could not be read as XML, in Polish, by libxml2's error code.
+QString parseFailure(const xmlError *error)
+{
+    const QString notXml = QStringLiteral("to nie jest poprawny dokument XML");
+    if (!error)
+        return notXml;
+    switch (error->code) {
+    case XML_ERR_ENTITY_LOOP:
+        return notXml + QStringLiteral(": jego encje odwołują się do siebie nawzajem bez końca");
+    case XML_ERR_UNDECLARED_ENTITY:
+    case XML_WAR_UNDECLARED_ENTITY:
+        return notXml + QStringLiteral(": używa encji, której nigdzie nie zadeklarowano");
+    case XML_IO_LOAD_ERROR:
+    case XML_IO_NETWORK_ATTEMPT:
+    case XML_ERR_EXT_ENTITY_STANDALONE:
+        return notXml + QStringLiteral(": odwołuje się do innego pliku, a plik sprawozdania musi być samodzielny");
+    case XML_ERR_DOCUMENT_EMPTY:
+        return QStringLiteral("plik jest pusty");
+    default:
+        return notXml;
     }
 }
 
@@ -195,6 +224,9 @@ void collectValidationError(void *userData, xmlErrorPtr error)
         attribute =
             captured(fromXml(reinterpret_cast<const xmlChar *>(error->message)), QStringLiteral("attribute '([^']*)'"));
     e.message = explain(*error, attribute);
+    // Where the Polish message is general, libxml2's own text says what it found.
+    if (e.message == NotConforming || e.message == EntityReference)
+        e.detail = fromXml(reinterpret_cast<const xmlChar *>(error->message)).trimmed();
     // libxml2 may follow an error with a second one about the same value: a broken
     // pattern first, then the type it belongs to. The one that names the format is kept.
     for (SchemaError &known : collector->errors) {
@@ -237,7 +269,10 @@ QString SchemaError::text() const
         parts << QStringLiteral("wiersz %1").arg(line);
     if (!element.isEmpty())
         parts << QStringLiteral("element „%1”").arg(element);
-    return parts.isEmpty() ? message : parts.join(QStringLiteral(", ")) + QStringLiteral(": ") + message;
+    QString out = parts.isEmpty() ? message : parts.join(QStringLiteral(", ")) + QStringLiteral(": ") + message;
+    if (!detail.isEmpty())
+        out += QStringLiteral("\rSzczegóły: ") + detail;
+    return out;
 }
 
 QList<SchemaError> validateReportXml(const QByteArray &document)
@@ -254,9 +289,9 @@ QList<SchemaError> validateReportXml(const QByteArray &document)
         const xmlError *error = xmlCtxtGetLastError(parser.get());
         SchemaError e;
         e.line = error ? error->line : 0;
-        e.message = QStringLiteral("to nie jest poprawny dokument XML");
+        e.message = parseFailure(error);
         if (error && error->message)
-            e.message += QStringLiteral(" (") + QString::fromUtf8(error->message).trimmed() + u')';
+            e.detail = QString::fromUtf8(error->message).trimmed();
         return {e};
     }
     const std::unique_ptr<xmlSchemaValidCtxt, ValidFree> validation(xmlSchemaNewValidCtxt(schema));
@@ -266,7 +301,7 @@ QList<SchemaError> validateReportXml(const QByteArray &document)
     xmlSchemaSetValidStructuredErrors(validation.get(), collectValidationError, &collector);
     const int result = xmlSchemaValidateDoc(validation.get(), doc.get());
     if (result != 0 && collector.errors.isEmpty())
-        collector.errors << SchemaError{0, QString(), QStringLiteral("dokument niezgodny ze schematem")};
+        collector.errors << SchemaError{0, QString(), QStringLiteral("dokument niezgodny ze schematem"), QString()};
     return collector.errors;
 }
 

@@ -21,9 +21,10 @@ struct SchemaError
 {
     int line = 0;
     QString element;
-    QString message;
+    QString message; // in Polish
+    QString detail;  // libxml2's own text, where the Polish message does not say it all
 
-    // "wiersz 12, element „wartosc”: …"
+    // "wiersz 12, element „wartosc”: …", and "\rSzczegóły: " with the detail as the last line.
     QString text() const;
     bool operator==(const SchemaError &) const = default;
 };

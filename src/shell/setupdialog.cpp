@@ -1,8 +1,10 @@
 #include "setupdialog.h"
 
 #include "common/failures.h"
+#include "common/fileerror.h"
 #include "common/inifile.h"
 #include "common/messages.h"
+#include "common/outputfiles.h"
 #include "store/schema.h"
 #include "widgetmessages.h"
 
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -169,11 +170,10 @@ void SetupDialog::accept()
             QStringLiteral("Plik ustawień %1 już istnieje; nie został zmieniony.").arg(m_settingsFile), Caption);
         return;
     }
-    QSaveFile file(m_settingsFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(settingsText()) < 0 || !file.commit()) {
-        m_messages->showError(explainFileFailure(m_settingsFile, file, FileAccess::Write)
-                                  .text(QStringLiteral("Nie można zapisać pliku ustawień %1: ").arg(m_settingsFile)),
-                              Caption);
+    try {
+        output::writeWholeFile(m_settingsFile, settingsText(), QStringLiteral("ustawień"));
+    } catch (const FileError &e) {
+        m_messages->showError(e.message(), Caption);
         return;
     }
     QDialog::accept();

@@ -4,6 +4,7 @@
 #include "db/textcodec.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -107,10 +108,22 @@ QString dictionaryFault(QByteArrayView contents, const QStringList &lines)
     if (entries.isEmpty())
         return QStringLiteral("Plik nie zawiera ani jednego pełnego wpisu: każdy wpis to cztery wiersze (nazwa, kod, "
                               "kod grupy – 0 dla grupy, rodzaj).");
+    // A file cut in the middle of an entry is not taken with that entry dropped.
+    for (qsizetype line = 4 * entries.size(); line < lines.size(); ++line) {
+        if (!lines[line].trimmed().isEmpty())
+            return QStringLiteral("Plik kończy się niepełnym wpisem (wiersze %1–%2): każdy wpis to cztery wiersze "
+                                  "(nazwa, kod, kod grupy – 0 dla grupy, rodzaj). Plik mógł zostać ucięty; wczytaj "
+                                  "go ponownie w całości.")
+                .arg(4 * entries.size() + 1)
+                .arg(lines.size());
+    }
     bool anyGroup = false;
+    QHash<int, qsizetype> codes; // KOD -> the line it stands on
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const DictionaryEntry &e = entries[i];
         const qsizetype first = 4 * i + 1; // line numbers count from 1
+        if (e.name.trimmed().isEmpty())
+            return QStringLiteral("Wpis w wierszu %1 nie ma nazwy.").arg(first);
         if (e.name.size() > DictionaryNameLength)
             return QStringLiteral("Nazwa w wierszu %1 ma %2 znaków, a mieści się najwyżej %3.")
                 .arg(first)
@@ -126,11 +139,34 @@ QString dictionaryFault(QByteArrayView contents, const QStringList &lines)
             if (!fault.isEmpty())
                 return fault;
         }
-        anyGroup = anyGroup || e.grupa.trimmed().toInt() == 0;
+        const int kod = e.kod.trimmed().toInt();
+        const int grupa = e.grupa.trimmed().toInt();
+        if (kod < 0 || grupa < 0)
+            return QStringLiteral("Wpis „%1” (wiersz %2) ma ujemny kod: kody są liczbami dodatnimi.")
+                .arg(e.name)
+                .arg(kod < 0 ? first + 1 : first + 2);
+        if (const auto known = codes.constFind(kod); known != codes.cend())
+            return QStringLiteral("Kod %1 występuje dwa razy: w wierszach %2 i %3. Każdy wpis słownika musi mieć "
+                                  "własny kod.")
+                .arg(kod)
+                .arg(*known)
+                .arg(first + 1);
+        codes.insert(kod, first + 1);
+        anyGroup = anyGroup || grupa == 0;
     }
     if (!anyGroup)
         return QStringLiteral("Plik nie zawiera żadnej grupy (wpisu z 0 w trzecim wierszu), więc żaden składnik nie "
                               "miałby swojej grupy.");
+    // A component without its group (or a list entry without its component) would
+    // belong nowhere.
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const int grupa = entries[i].grupa.trimmed().toInt();
+        if (grupa != 0 && !codes.contains(grupa))
+            return QStringLiteral("Wpis „%1” (wiersz %2) należy do wpisu o kodzie %3, którego nie ma w pliku.")
+                .arg(entries[i].name)
+                .arg(4 * i + 3)
+                .arg(grupa);
+    }
     return {};
 }
 

@@ -22,18 +22,9 @@ void showRefusal(Messages &messages, const QString &cause)
                          QStringLiteral("Błąd!"));
 }
 
-// The period whose components the new dictionary is held against: the open one, or
-// else the newest, whose components the next import carries over.
-StoredPeriod periodToCompare(db::Connection &ksu, const OpenPeriod &period)
-{
-    if (!period.isOpen)
-        return LastStoredPeriod(ksu);
-    return {period.id(), period.PeriodStartText + QStringLiteral(" – ") + period.PeriodEndText};
-}
-
 } // namespace
 
-bool LoadDictionary(db::Connection &ksu, const QString &path, Messages &messages, const OpenPeriod &period)
+bool LoadDictionary(db::Connection &ksu, const QString &path, Messages &messages)
 {
     if (!requireReportingDatabase(ksu, messages))
         return false;
@@ -88,17 +79,15 @@ bool LoadDictionary(db::Connection &ksu, const QString &path, Messages &messages
     }
     messages.showInformation(QStringLiteral("Nowy słownik zaczytany prawidłowo"), applicationTitle());
 
-    const StoredPeriod compared = periodToCompare(ksu, period);
-    if (compared.id != 0) {
-        const QStringList ungrouped = ComponentsOutsideDictionaryGroups(ksu, compared.id);
-        if (!ungrouped.isEmpty())
-            messages.showWarning(
-                componentsWithoutGroupText(
-                    compared.days, ungrouped,
-                    QStringLiteral("Nie trafią do pliku XML ani na wydruk. Dodaj je na stronie „Kapitał pożyczkowy” "
-                                   "do grup nowego słownika albo wczytaj słownik, w którym są ich grupy.")),
-                QStringLiteral("Składniki bez grupy"));
-    }
+    // Every period is held against the new dictionary: any of them may be written out again.
+    const QList<PeriodComponents> ungrouped = ComponentsOutsideDictionaryGroupsByPeriod(ksu);
+    if (!ungrouped.isEmpty())
+        messages.showWarning(
+            componentsWithoutGroupText(
+                ungrouped, QStringLiteral("Nie trafią do pliku XML ani na wydruk. Dodaj je na stronie „Kapitał "
+                                          "pożyczkowy” do grup nowego słownika albo wczytaj słownik, w którym są "
+                                          "ich grupy.")),
+            QStringLiteral("Składniki bez grupy"));
     return true;
 }
 

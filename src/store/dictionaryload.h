@@ -22,10 +22,10 @@ namespace store {
 //
 // A file that dictionaryFault refuses (empty, no group, not a dictionary) is
 // refused with its cause before anything changes. After a load, the components of
-// `period` (or, with none open, of the newest period) that belong to no group of
-// the new dictionary are named in a warning.
+// every period that belong to no group of the new dictionary are named in a
+// warning, period by period.
 //
 // A file that cannot be opened is thrown as db::Error before anything changes.
-bool LoadDictionary(db::Connection &ksu, const QString &path, Messages &messages, const OpenPeriod &period = {});
+bool LoadDictionary(db::Connection &ksu, const QString &path, Messages &messages);
 
 } // namespace store

@@ -356,8 +356,9 @@ void PageModel::setCapitalSources(QList<CapitalSource> sources)
 void PageModel::recomputeCountSum(int group)
 {
     qint64 total = 0;
+    // A column that only counts a part of another ("w tym …") is in that one already.
     for (const StatisticPair &p : StatisticPairs) {
-        if (p.group == group)
+        if (p.group == group && p.splitsLoans)
             total += integer(toQString(p.countControl));
     }
     setInteger(toQString(StatisticGroups[group].countSum), total);
@@ -367,7 +368,7 @@ void PageModel::recomputeValueSum(int group)
 {
     db::Money total;
     for (const StatisticPair &p : StatisticPairs) {
-        if (p.group == group)
+        if (p.group == group && p.splitsLoans)
             total += money(toQString(p.valueControl));
     }
     setMoney(toQString(StatisticGroups[group].valueSum), total);
@@ -378,6 +379,22 @@ void PageModel::recomputeAllSums()
     for (int g = 0; g < int(StatisticGroups.size()); ++g) {
         recomputeCountSum(g);
         recomputeValueSum(g);
+    }
+}
+
+void PageModel::recomputeLossRatio(bool byValue)
+{
+    const ActiveLostRow &active = ActiveLostRows[0];
+    const ActiveLostRow &lost = ActiveLostRows[5];
+    const ActiveLostRow &ratio = ActiveLostRows[6];
+    if (byValue) {
+        const db::Money whole = money(toQString(active.value.control));
+        setNumber(toQString(ratio.value.control),
+                  whole.isZero() ? 0 : money(toQString(lost.value.control)).toDouble() / whole.toDouble() * 100);
+    } else {
+        const qint64 whole = integer(toQString(active.count.control));
+        setNumber(toQString(ratio.count.control),
+                  whole == 0 ? 0 : double(integer(toQString(lost.count.control))) / double(whole) * 100);
     }
 }
 

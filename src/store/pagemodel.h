@@ -114,10 +114,14 @@ public:
     QStringList modifiedControls() const;
 
     // The statistics page's sum of one breakdown (index into StatisticGroups): the
-    // counts added as integers, or the values added exactly as money.
+    // counts added as integers, or the values added exactly as money; a column that
+    // only counts a part of another ("w tym inst ekon i społ" of "Inne") is not added.
     void recomputeCountSum(int group);
     void recomputeValueSum(int group);
     void recomputeAllSums();
+    // Row 4 of "Aktywne i stracone pożyczki" after the user changed row 1 or 3: lost
+    // over active loans in per cent, by number or by value (0 when nothing is active).
+    void recomputeLossRatio(bool byValue);
 
     // The fields of a page in tab order ("Dane Funduszu", "Zasady gospodarowania",
     // "Dane zbiorcze", "Aktywne i stracone pożyczki").

@@ -22,28 +22,47 @@ QStringList ComponentsOutsideDictionaryGroups(db::Connection &ksu, qint64 period
     return names;
 }
 
-StoredPeriod LastStoredPeriod(db::Connection &ksu)
+QList<PeriodComponents> ComponentsOutsideDictionaryGroupsByPeriod(db::Connection &ksu)
 {
-    db::Query last(ksu, QStringLiteral("select first 1 ID_OK, ODK, DOK from OKRES order by ID_OK desc"));
-    last.execute();
-    if (!last.next())
-        return {};
-    return {last.value(0).toInt(),
-            FormatDateYMD(last.value(1).toDate()) + QStringLiteral(" – ") + FormatDateYMD(last.value(2).toDate())};
+    db::Query rows(ksu, QStringLiteral("select o.ODK, o.DOK, k.SKLADNIK from KAPITAL_FUND k join OKRES o on o.ID_OK = "
+                                       "k.ID_OK where not exists (select 1 from SLOWNIKI s where s.GRUPA=0 and "
+                                       "s.KOD=k.GRUPA) order by o.ODK, o.ID_OK, k.ID_SKL"));
+    rows.execute();
+    QList<PeriodComponents> periods;
+    while (rows.next()) {
+        const QString days =
+            FormatDateYMD(rows.value(0).toDate()) + QStringLiteral(" – ") + FormatDateYMD(rows.value(1).toDate());
+        if (periods.isEmpty() || periods.last().days != days)
+            periods.append({days, {}});
+        periods.last().names << rows.value(2).toString();
+    }
+    return periods;
 }
 
-QString componentsWithoutGroupText(const QString &periodDays, const QStringList &names, const QString &consequence)
+QString componentsWithoutGroupText(const QList<PeriodComponents> &periods, const QString &consequence)
 {
     // A long list is cut: the first names are enough to recognise what happened.
     constexpr qsizetype Shown = 15;
     QStringList lines;
-    for (qsizetype i = 0; i < std::min(Shown, names.size()); ++i)
-        lines << QStringLiteral("– ") + names[i];
-    if (names.size() > Shown)
-        lines << QStringLiteral("… i %1 innych").arg(names.size() - Shown);
-    return QStringLiteral("Składniki kapitału pożyczkowego okresu %1 nie należą do żadnej grupy słownika:\r")
-               .arg(periodDays)
-           + lines.join(u'\r') + u'\r' + consequence;
+    for (const PeriodComponents &period : periods) {
+        if (periods.size() > 1)
+            lines << QStringLiteral("okres %1:").arg(period.days);
+        for (qsizetype i = 0; i < std::min(Shown, period.names.size()); ++i)
+            lines << QStringLiteral("– ") + period.names[i];
+        if (period.names.size() > Shown)
+            lines << QStringLiteral("… i %1 innych").arg(period.names.size() - Shown);
+    }
+    const QString heading =
+        periods.size() == 1
+            ? QStringLiteral("Składniki kapitału pożyczkowego okresu %1 nie należą do żadnej grupy słownika:\r")
+                  .arg(periods.first().days)
+            : QStringLiteral("Składniki kapitału pożyczkowego tych okresów nie należą do żadnej grupy słownika:\r");
+    return heading + lines.join(u'\r') + u'\r' + consequence;
+}
+
+QString componentsWithoutGroupText(const QString &periodDays, const QStringList &names, const QString &consequence)
+{
+    return componentsWithoutGroupText(QList<PeriodComponents>{{periodDays, names}}, consequence);
 }
 
 qint64 CountDictionaryGroups(db::Connection &ksu)

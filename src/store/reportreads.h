@@ -18,18 +18,19 @@ namespace store {
 // dictionary (SLOWNIKI) as it stands, in key order.
 QStringList ComponentsOutsideDictionaryGroups(db::Connection &ksu, qint64 periodId);
 
-// The period with the highest key and its days as "YYYY-MM-DD – YYYY-MM-DD", or
-// key 0 when there is none.
-struct StoredPeriod
+// The components of one period that belong to no group of the dictionary.
+struct PeriodComponents
 {
-    qint64 id = 0;
-    QString days;
+    QString days; // "YYYY-MM-DD – YYYY-MM-DD"
+    QStringList names;
 };
-StoredPeriod LastStoredPeriod(db::Connection &ksu);
+// Every period that holds such components, in date order, each with their names in key order.
+QList<PeriodComponents> ComponentsOutsideDictionaryGroupsByPeriod(db::Connection &ksu);
 
-// The warning that components of a period belong to no group of the dictionary and
+// The warning that components of periods belong to no group of the dictionary and
 // so are left out of the XML file and the printed summary; `consequence` says what
 // this means where it is shown.
+QString componentsWithoutGroupText(const QList<PeriodComponents> &periods, const QString &consequence);
 QString componentsWithoutGroupText(const QString &periodDays, const QStringList &names, const QString &consequence);
 
 // How many groups the component dictionary (SLOWNIKI) holds now.

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "db/connection.h"
 #include "db/error.h"
+#include "db/query.h"
 #include "figurecontracts.h"
 #include "schema.h"
 #include "sharedaccess.h"
@@ -75,12 +76,22 @@ QList<UpgradeStatement> upgradeStatements()
     QList<UpgradeStatement> statements;
     for (const QString &sql : reporting)
         statements.append({int(statements.size()) + 1, false, sql});
+    // Statement 20: the four yes/no columns are 15 characters of no character set once it ran.
+    statements[20 - 1].doneWhen =
+        QStringLiteral("select count(*) / 4 from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = "
+                       "rf.rdb$field_source where rf.rdb$relation_name = 'ZASADY' and rf.rdb$field_name in "
+                       "('WYM_TECH', 'WYM_EKO', 'WYM_USL', 'ET_ZAW') and f.rdb$character_length = 15 and "
+                       "f.rdb$character_set_id = 0");
     for (const QString &sql : lokra)
         statements.append({int(statements.size()) + 1, true, sql});
     // Added after the Lokra statements, so that the numbers users know stay as they
     // were: a component of more than 21 474 836,47 zł does not fit DECIMAL(9,2).
     statements.append({int(statements.size()) + 1, false,
-                       QStringLiteral("ALTER TABLE KAPITAL_FUND ALTER WARTOSC TYPE DECIMAL(15,2);")});
+                       QStringLiteral("ALTER TABLE KAPITAL_FUND ALTER WARTOSC TYPE DECIMAL(15,2);"),
+                       QStringLiteral("select count(*) from rdb$relation_fields rf join rdb$fields f on "
+                                      "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = "
+                                      "'KAPITAL_FUND' and rf.rdb$field_name = 'WARTOSC' and f.rdb$field_precision "
+                                      ">= 15")});
     // The contracts behind each imported figure.
     statements.append({int(statements.size()) + 1, false, QString::fromLatin1(CreateFigureContractsTable)});
     statements.append({int(statements.size()) + 1, false, QString::fromLatin1(CreateFigureContractsIndex)});
@@ -111,6 +122,13 @@ bool changeIsThere(const db::Error &e)
             return true;
     }
     return false;
+}
+
+bool changeIsThere(db::Connection &database, const QString &doneWhen)
+{
+    db::Query query(database, doneWhen);
+    query.execute();
+    return query.next() && query.value(0).toInt() != 0;
 }
 
 UpgradeOutcome refused(const db::Error &e)
@@ -188,8 +206,13 @@ QList<UpgradeOutcome> upgradeSchema(db::Connection &reporting, db::Connection &l
     const ExclusiveLock lock(reporting, ExclusiveWork::SchemaUpgrade);
     QList<UpgradeOutcome> outcomes;
     for (const UpgradeStatement &statement : upgradeStatements()) {
-        UpgradeOutcome outcome = statement.onLokra ? ExecLokraDdl(lokra, statement.sql)
-                                                   : ExecReportingDdl(reporting, statement.sql, messages);
+        UpgradeOutcome outcome;
+        db::Connection &database = statement.onLokra ? lokra : reporting;
+        if (!statement.doneWhen.isEmpty() && database.isOpen() && changeIsThere(database, statement.doneWhen))
+            outcome.alreadyDone = true;
+        else
+            outcome = statement.onLokra ? ExecLokraDdl(lokra, statement.sql)
+                                        : ExecReportingDdl(reporting, statement.sql, messages);
         outcome.number = statement.number;
         outcomes.append(outcome);
         if (onStatement)

@@ -18,6 +18,10 @@ struct UpgradeStatement
     int number; // 1 to 28
     bool onLokra;
     QString sql;
+    // For a change the database takes again without complaint (a column's type
+    // altered to what it is already): a query whose one value is not 0 when the
+    // change is there. Empty: the database's refusal tells.
+    QString doneWhen = {};
 };
 
 // What became of one statement: applied and committed, or skipped with the

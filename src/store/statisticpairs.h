@@ -20,7 +20,7 @@ struct StatisticPair
     std::string_view summaryLabel; // the printed summary's column label
     std::string_view xmlTyp;       // the XML file's typ of the category
     // Whether the category is one of the parts that split the loans of its
-    // breakdown, or only counts a subset of another part ("w tym ...": the
+    // breakdown, or only counts a subset of the part before it ("w tym ...": the
     // social-economy loans are counted among "Inne" too).
     bool splitsLoans = true;
 };

@@ -4,6 +4,8 @@
 #include "common/failures.h"
 #include "common/inifile.h"
 #include "common/messages.h"
+#include "common/outputfiles.h"
+#include "common/fileerror.h"
 #include "db/error.h"
 #include "db/textcodec.h"
 #include "store/datamodule.h"
@@ -15,7 +17,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -35,10 +36,11 @@ QString noInternetText()
 QString saveHomeFile(const QString &name, const QByteArray &contents)
 {
     QString path = AppPaths::file(name);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
-        throw UpdateCheckError(explainFileFailure(path, file, FileAccess::Write)
-                                   .text(QStringLiteral("Nie można zapisać pliku %1: ").arg(path)));
+    try {
+        output::writeWholeFile(path, contents, QStringLiteral("tekstowego"));
+    } catch (const FileError &e) {
+        throw UpdateCheckError(e.message());
+    }
     return path;
 }
 

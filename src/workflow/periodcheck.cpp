@@ -24,6 +24,7 @@ namespace {
 using store::toQString;
 
 const QString InstitutionPage = QStringLiteral("Dane Funduszu");
+const QString RulesPage = QStringLiteral("Zasady gospodarowania");
 const QString CapitalPage = QStringLiteral("Kapitał pożyczkowy");
 const QString StatisticsPage = QStringLiteral("Dane zbiorcze");
 const QString ActiveLostPage = QStringLiteral("Aktywne i stracone pożyczki");
@@ -108,6 +109,7 @@ public:
     }
 
     void institution();
+    void rules();
     void capital(const QList<store::CapitalComponent> &components, const store::CapitalGroupList &groups);
     // `unclassified`: how many contracts the import could not classify, per breakdown.
     void statistics(const std::array<qsizetype, store::StatisticGroups.size()> &unclassified);
@@ -119,9 +121,12 @@ private:
     void add(Level level, const QString &page, std::string_view field, const QString &values,
              const QString &explanation)
     {
-        findings << Finding{level, page, toQString(field), values, explanation};
+        const QString control = toQString(field);
+        findings << Finding{level, page, control, fieldCaption(control), values, explanation};
     }
     QString caption(const QString &control) const { return toQString(m_model.spec(control).caption); }
+    // How the page names a field: its caption, or where it stands on a page without captions.
+    QString fieldCaption(const QString &control) const;
     // A warning when a figure grew or shrank by more than half since the previous period.
     void compareWithPrevious(const QString &page, std::string_view field, const QString &what, double now,
                              double before, const QString &nowText, const QString &beforeText);
@@ -129,6 +134,33 @@ private:
     const store::PageModel &m_model;
     const std::optional<Previous> &m_previous;
 };
+
+QString Checker::fieldCaption(const QString &control) const
+{
+    if (control == u"JvDBGrid1")
+        return QStringLiteral("Składniki kapitału pożyczkowego");
+    if (control == u"JvDBGrid2")
+        return QStringLiteral("Źródła pozyskania kapitału");
+    const auto is = [&control](std::string_view name) { return control == toQString(name); };
+    for (const store::StatisticPair &p : store::StatisticPairs) {
+        if (is(p.countControl) || is(p.valueControl))
+            return QStringLiteral("%1 (%2), %3")
+                .arg(quoted(toQString(p.caption)), toQString(store::StatisticGroups[std::size_t(p.group)].heading),
+                     is(p.countControl) ? QStringLiteral("liczba") : QStringLiteral("wartość"));
+    }
+    for (const store::StatisticGroup &g : store::StatisticGroups) {
+        if (is(g.countSum) || is(g.valueSum))
+            return QStringLiteral("Suma (%1), %2")
+                .arg(toQString(g.heading), is(g.countSum) ? QStringLiteral("liczba") : QStringLiteral("wartość"));
+    }
+    for (const store::ActiveLostRow &r : store::ActiveLostRows) {
+        if (is(r.count.control) || is(r.value.control))
+            return QStringLiteral("wiersz %1, %2")
+                .arg(toQString(r.number), is(r.count.control) ? QStringLiteral("liczba") : QStringLiteral("wartość"));
+    }
+    const QString shown = caption(control);
+    return shown.isEmpty() ? control : shown;
+}
 
 void Checker::institution()
 {
@@ -165,8 +197,57 @@ void Checker::institution()
             QStringLiteral("Adres e-mail nie wygląda na poprawny (oczekiwano postaci nazwa@domena.pl)."));
 }
 
+void Checker::rules()
+{
+    for (const store::RuleSpec &r : store::Rules) {
+        const store::FieldSpec &f = r.field;
+        const QString control = toQString(f.control);
+        const QString text = m_model.text(control).trimmed();
+        const QString name = quoted(toQString(f.caption).trimmed());
+        switch (f.choices) {
+        case store::Choices::YesNo:
+        case store::Choices::YesNoNotApplicable:
+            // The file knows no "no answer": it would state "false" (or "nie_dotyczy").
+            if (text.isEmpty())
+                add(Level::Error, RulesPage, f.control, QStringLiteral("brak odpowiedzi"),
+                    QStringLiteral("Nie udzielono odpowiedzi na pytanie %1. W pliku XML brak odpowiedzi stałby się "
+                                   "odpowiedzią „%2”.")
+                        .arg(name, f.choices == store::Choices::YesNo ? QStringLiteral("Nie")
+                                                                      : QStringLiteral("Nie dotyczy")));
+            continue;
+        default:
+            break;
+        }
+        if (f.kind == store::FieldKind::Text)
+            continue; // "Inne" is free text, which may stay empty
+        if (text.isEmpty())
+            add(Level::Error, RulesPage, f.control, QStringLiteral("pole puste"),
+                QStringLiteral("Nie wypełniono pola %1; w pliku XML byłoby 0.").arg(name));
+        else if (f.kind != store::FieldKind::Decimal && m_model.number(control) <= 0)
+            add(Level::Error, RulesPage, f.control, QStringLiteral("%1: %2").arg(name, m_model.shownText(control)),
+                QStringLiteral("Pole %1 musi być większe od zera.").arg(name));
+    }
+}
+
 void Checker::capital(const QList<store::CapitalComponent> &components, const store::CapitalGroupList &groups)
 {
+    for (const store::CapitalComponent &c : components) {
+        const bool known = std::any_of(groups.cbegin(), groups.cend(),
+                                       [&c](const store::CapitalGroup &g) { return g.Kod == c.GRUPA; });
+        if (!known)
+            add(Level::Error, CapitalPage, "JvDBGrid1",
+                QStringLiteral("składnik %1: %2, grupa o kodzie %3")
+                    .arg(quoted(c.SKLADNIK), money(c.WARTOSC.value_or(db::Money())))
+                    .arg(c.GRUPA),
+                QStringLiteral("Grupy tego składnika nie ma w słowniku składników: plik XML i wydruk danych go "
+                               "pominą. Wczytaj słownik, w którym jest jego grupa, albo dodaj składnik ponownie do "
+                               "grupy obecnego słownika."));
+    }
+    for (const store::CapitalSource &s : m_model.capitalSources()) {
+        if (s.kwota && *s.kwota < db::Money())
+            add(Level::Error, CapitalPage, "JvDBGrid2", QStringLiteral("źródło %1: %2").arg(quoted(s.nazwa), money(*s.kwota)),
+                QStringLiteral("Kwota źródła pozyskania kapitału nie może być ujemna."));
+    }
     for (const store::CapitalComponent &c : components) {
         if (c.WARTOSC && *c.WARTOSC < db::Money())
             add(Level::Error, CapitalPage, "JvDBGrid1",
@@ -204,23 +285,51 @@ void Checker::compareWithPrevious(const QString &page, std::string_view field, c
 
 void Checker::statistics(const std::array<qsizetype, store::StatisticGroups.size()> &unclassified)
 {
-    const auto groupFigure = [](const store::PageModel &model, std::size_t group, bool splitOnly) {
+    // A breakdown's sum as the page shows it: a "w tym …" column is in its whole already.
+    const auto groupFigure = [](const store::PageModel &model, std::size_t group) {
         Figure f;
         for (const store::StatisticPair &p : store::StatisticPairs) {
-            if (std::size_t(p.group) == group && (p.splitsLoans || !splitOnly))
+            if (std::size_t(p.group) == group && p.splitsLoans)
                 f.add(model, p.countControl, p.valueControl);
         }
         return f;
     };
+    // A column that counts a part of another ("w tym inst ekon i społ" of "Inne") cannot exceed it.
+    for (std::size_t i = 0; i < store::StatisticPairs.size(); ++i) {
+        const store::StatisticPair &part = store::StatisticPairs[i];
+        if (part.splitsLoans || i == 0)
+            continue;
+        const store::StatisticPair &whole = store::StatisticPairs[i - 1];
+        Figure partFigure;
+        partFigure.add(m_model, part.countControl, part.valueControl);
+        Figure wholeFigure;
+        wholeFigure.add(m_model, whole.countControl, whole.valueControl);
+        const QString rule = QStringLiteral("Kolumna %1 liczy część pożyczek kolumny %2, więc nie może jej przekroczyć.")
+                                 .arg(quoted(toQString(part.caption)), quoted(toQString(whole.caption)));
+        if (partFigure.count > wholeFigure.count)
+            add(Level::Error, StatisticsPage, part.countControl,
+                QStringLiteral("%1: %2; %3: %4")
+                    .arg(quoted(toQString(part.caption)))
+                    .arg(partFigure.count)
+                    .arg(quoted(toQString(whole.caption)))
+                    .arg(wholeFigure.count),
+                rule);
+        if (partFigure.value > wholeFigure.value)
+            add(Level::Error, StatisticsPage, part.valueControl,
+                QStringLiteral("%1: %2; %3: %4")
+                    .arg(quoted(toQString(part.caption)), money(partFigure.value), quoted(toQString(whole.caption)),
+                         money(wholeFigure.value)),
+                rule);
+    }
     std::size_t reference = 0;
     while (!store::StatisticGroups[reference].grantedTotal)
         ++reference;
-    const Figure granted = groupFigure(m_model, reference, true);
+    const Figure granted = groupFigure(m_model, reference);
     for (std::size_t g = 0; g < store::StatisticGroups.size(); ++g) {
         const store::StatisticGroup &group = store::StatisticGroups[g];
         if (g == reference)
             continue;
-        const Figure split = groupFigure(m_model, g, true);
+        const Figure split = groupFigure(m_model, g);
         if (split.count == granted.count && split.value == granted.value)
             continue;
         QStringList subsets;
@@ -237,8 +346,8 @@ void Checker::statistics(const std::array<qsizetype, store::StatisticGroups.size
                 .arg(split.count - granted.count)
                 .arg(money(split.value - granted.value)),
             QStringLiteral("Suma kategorii podziału %1 różni się od liczby i wartości pożyczek udzielonych w okresie. "
-                           "Umów, których import nie mógł zaliczyć do żadnej kategorii tego podziału: %2 (wymienia "
-                           "je raport błędów importu).")
+                           "Umów, których import nie zaliczył do żadnej kategorii tego podziału: %2 (wymienia je, "
+                           "z przyczyną, raport błędów importu i „Pokaż umowy” na polach tego podziału).")
                 .arg(quoted(toQString(group.heading)))
                 .arg(unclassified[g]));
     }
@@ -246,8 +355,8 @@ void Checker::statistics(const std::array<qsizetype, store::StatisticGroups.size
         return;
     for (std::size_t g = 0; g < store::StatisticGroups.size(); ++g) {
         const store::StatisticGroup &group = store::StatisticGroups[g];
-        const Figure now = groupFigure(m_model, g, false);
-        const Figure before = groupFigure(m_previous->model, g, false);
+        const Figure now = groupFigure(m_model, g);
+        const Figure before = groupFigure(m_previous->model, g);
         const QString heading = quoted(toQString(group.heading));
         compareWithPrevious(StatisticsPage, group.countSum, QStringLiteral("suma liczby %1").arg(heading),
                             double(now.count), double(before.count), QString::number(now.count),
@@ -296,11 +405,14 @@ void Checker::activeLost()
     constexpr double Shown = 0.005 + 1e-9;
     if (std::fabs(byNumber - expected) > Shown)
         add(Level::Error, ActiveLostPage, ratio.count.control,
-            QStringLiteral("4 = %1 %; 3 ÷ 1 × 100 = %2 ÷ %3 × 100 = %4 %")
-                .arg(decimal(byNumber))
-                .arg(lostFigure.count)
-                .arg(whole.count)
-                .arg(decimal(expected)),
+            whole.count == 0 ? QStringLiteral("4 = %1 %; liczba pożyczek aktywnych (wiersz 1) wynosi 0, więc "
+                                              "współczynnik wynosi 0,00 %")
+                                   .arg(decimal(byNumber))
+                             : QStringLiteral("4 = %1 %; 3 ÷ 1 × 100 = %2 ÷ %3 × 100 = %4 %")
+                                   .arg(decimal(byNumber))
+                                   .arg(lostFigure.count)
+                                   .arg(whole.count)
+                                   .arg(decimal(expected)),
             QStringLiteral("Współczynnik strat według liczby (wiersz 4) musi być liczbą pożyczek straconych (wiersz 3) "
                            "podzieloną przez liczbę pożyczek aktywnych (wiersz 1), w procentach."));
     // By value the import divides the ledger sum of every lost contract, those
@@ -309,8 +421,12 @@ void Checker::activeLost()
     const double bound = whole.value.isZero() ? 0 : lostFigure.value.toDouble() / whole.value.toDouble() * 100;
     if (byValue > bound + Shown || (whole.value.isZero() && byValue != 0))
         add(Level::Error, ActiveLostPage, ratio.value.control,
-            QStringLiteral("4 = %1; 3 ÷ 1 × 100 = %2 ÷ %3 × 100 = %4")
-                .arg(decimal(byValue), money(lostFigure.value), money(whole.value), decimal(bound)),
+            whole.value.isZero() ? QStringLiteral("4 = %1; wartość pożyczek aktywnych (wiersz 1) wynosi 0, więc "
+                                                  "współczynnik wynosi 0,00")
+                                       .arg(decimal(byValue))
+                                 : QStringLiteral("4 = %1; 3 ÷ 1 × 100 = %2 ÷ %3 × 100 = %4")
+                                       .arg(decimal(byValue), money(lostFigure.value), money(whole.value),
+                                            decimal(bound)),
             QStringLiteral("Współczynnik strat według wartości (wiersz 4) dzieli sumę księgowań pożyczek straconych "
                            "przez wartość pożyczek aktywnych (wiersz 1): nie może przekroczyć wiersza 3 podzielonego "
                            "przez wiersz 1, a przy zerowej wartości pożyczek aktywnych wynosi 0."));
@@ -340,7 +456,8 @@ QString levelText(Level level)
 
 QString Finding::text() const
 {
-    return QStringList{levelText(level), page, field, values, explanation}.join(QStringLiteral(" | "));
+    return QStringList{levelText(level), page, caption.isEmpty() ? field : caption, values, explanation}.join(
+        QStringLiteral(" | "));
 }
 
 QList<Finding> CheckPeriod(db::Connection &ksu, const store::OpenPeriod &period, const store::CapitalGroupList &groups,
@@ -359,6 +476,7 @@ QList<Finding> CheckPeriod(db::Connection &ksu, const store::OpenPeriod &period,
     }
     Checker checker(model, previous);
     checker.institution();
+    checker.rules();
     checker.capital(store::LoadCapitalComponents(ksu, id), groups);
     std::array<qsizetype, store::StatisticGroups.size()> unclassified{};
     for (std::size_t g = 0; g < unclassified.size(); ++g)

@@ -27,10 +27,11 @@ struct Finding
 {
     Level level = Level::Warning;
     QString page;        // the page's caption, e.g. "Dane zbiorcze"
-    QString field;       // the control that holds the figure, e.g. "Jvl_poz_akt"
+    QString field;       // the control that holds the figure, e.g. "Jvl_poz_akt" (the window goes to it)
+    QString caption;     // the field as its page names it, e.g. "wiersz 1., liczba" or "NIP"
     QString values;      // the figures involved
     QString explanation; // a short Polish explanation
-    // "błąd | Aktywne i stracone pożyczki | Jvl_poz_akt | … | …"
+    // "błąd | Aktywne i stracone pożyczki | wiersz 1., liczba | … | …"
     QString text() const;
 };
 

@@ -164,6 +164,7 @@ bool PeriodWorkflow::importPeriod(const store::PeriodChoice &choice, import::Imp
     m_period = result->period;
     m_groups = result->groups;
     m_lastErrorCount = result->errorCount;
+    m_lastImportReportsSaved = result->reportsSaved;
     m_view.ShowPeriodLabels(m_period);
     m_view.enablePeriodButtons();
     m_view.setProgress(100);

@@ -114,6 +114,8 @@ public:
 
     // Error rows of the last finished import (the label spr_imp).
     int lastErrorCount() const { return m_lastErrorCount; }
+    // False when the last import's data went in but a report file of it could not be saved.
+    bool lastImportReportsSaved() const { return m_lastImportReportsSaved; }
 
     // True while a command runs; the window refuses other commands meanwhile.
     bool isRunning() const { return m_commands.isRunning(); }
@@ -156,5 +158,6 @@ private:
     store::CapitalGroupList m_groups;
     CommandGate m_commands;
     int m_lastErrorCount = 0;
+    bool m_lastImportReportsSaved = true;
     output::Replace m_replace = output::Replace::Ask;
 };
