@@ -437,12 +437,13 @@ private slots:
         QFETCH(QString, refusal);
         Fund f;
         {
-            // Every rule answered: the check lets the file be written.
+            // Every rule answered and the active loans their rows' sum: the check lets the file be written.
             db::Connection ksu;
             ksu.setDatabase(QString(), f.ws.path(QStringLiteral("ksu.fdb")));
             ksu.open();
             db::runSqlScript(ksu, QStringLiteral("update ZASADY set TRUD_SYT='Tak', POT_EKO='Tak', KWAL_PRAC='Tak', "
-                                                 "WYM_EKO='Tak', WYM_USL='Tak', ET_ZAW='Tak';"));
+                                                 "WYM_EKO='Tak', WYM_USL='Tak', ET_ZAW='Tak';\n"
+                                                 "update AKT_STR set PA_L=11, PA_W=700000.5, WSDO_L=0, WSDO_W=0;"));
             ksu.close();
         }
         const QString path = f.ws.path(target);
@@ -467,7 +468,7 @@ private slots:
             args << QStringLiteral("--force");
         const int status = runSummary(args, messages);
         if (refusal.isEmpty()) {
-            QCOMPARE(status, 0);
+            QVERIFY2(status == 0, qPrintable(messages.texts().join(u'\n')));
             QVERIFY(contents(target).startsWith("%PDF-"));
             QVERIFY(pdfText(path).contains(QStringLiteral("DANE ZBIORCZE")));
             return;

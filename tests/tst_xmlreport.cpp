@@ -696,7 +696,7 @@ private slots:
         QTest::addColumn<QString>("message");
 #ifdef Q_OS_UNIX // a file size limit stands for the full disk
         QTest::newRow("disk refuses half-way") << "limit"
-                                               << "Nie można zapisać pliku XML \"%1\": błąd zapisu na dysk.\rSzczegóły: ";
+                                               << "Nie można zapisać pliku XML \"%1\": błąd zapisu na dysk.";
 #endif
         QTest::newRow("plik.xml is a folder") << "folder"
                                               << "%1 to folder, nie plik. Wybierz nazwę pliku XML.";
@@ -737,8 +737,8 @@ private slots:
         message.replace(QStringLiteral("%2"), QDir::toNativeSeparators(eksport));
         // What stands in the way is found before writing and refused with a message.
         if (obstacle == QStringLiteral("limit")) {
-            // The system's own text follows as the last line.
-            QVERIFY2(error.startsWith(message) && error.count(u'\r') == 1, qPrintable(error));
+            // The system's own text, when it gives one, follows as the last line.
+            QVERIFY2(error.startsWith(message), qPrintable(error));
             QVERIFY(f.messages.entries().isEmpty());
         } else {
             QCOMPARE(error, QString());

@@ -59,6 +59,16 @@ QString fromXml(const xmlChar *text)
     return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
 }
 
+// libxml2's own text as one line: trimmed, and without the second full stop some
+// of its internal errors end with.
+QString libxmlText(const QString &message)
+{
+    QString text = message.trimmed();
+    if (text.endsWith(QStringLiteral("..")))
+        text.chop(1);
+    return text;
+}
+
 // The simple type of each pattern of the schema: libxml2 names only the pattern
 // when a value breaks one.
 const QHash<QString, QString> &typeOfPattern()
@@ -226,7 +236,7 @@ void collectValidationError(void *userData, xmlErrorPtr error)
     e.message = explain(*error, attribute);
     // Where the Polish message is general, libxml2's own text says what it found.
     if (e.message == NotConforming || e.message == EntityReference)
-        e.detail = fromXml(reinterpret_cast<const xmlChar *>(error->message)).trimmed();
+        e.detail = libxmlText(fromXml(reinterpret_cast<const xmlChar *>(error->message)));
     // libxml2 may follow an error with a second one about the same value: a broken
     // pattern first, then the type it belongs to. The one that names the format is kept.
     for (SchemaError &known : collector->errors) {
@@ -291,7 +301,7 @@ QList<SchemaError> validateReportXml(const QByteArray &document)
         e.line = error ? error->line : 0;
         e.message = parseFailure(error);
         if (error && error->message)
-            e.detail = QString::fromUtf8(error->message).trimmed();
+            e.detail = libxmlText(QString::fromUtf8(error->message));
         return {e};
     }
     const std::unique_ptr<xmlSchemaValidCtxt, ValidFree> validation(xmlSchemaNewValidCtxt(schema));
