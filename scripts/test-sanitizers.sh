@@ -16,6 +16,16 @@ if [[ -z "$cxx" ]]; then
     echo "clang++ not found: apt-get install clang-14 libclang-rt-14-dev (or run scripts/setup.sh)" >&2
     exit 2
 fi
+# The sanitizers name functions through the symbolizer of the compiler's own LLVM: the
+# leak suppressions (tests/sanitizers/lsan.supp) match function names, so without it
+# every known leak inside Firebird's client would be a finding. No machine is trusted
+# to have one on its PATH by chance.
+symbolizer="$(dirname "$(readlink -f "$cxx")")/llvm-symbolizer"
+if [[ ! -x "$symbolizer" ]]; then
+    echo "$symbolizer not found: apt-get install llvm-14 (or run scripts/setup.sh)" >&2
+    exit 2
+fi
+export ASAN_SYMBOLIZER_PATH="$symbolizer"
 # -O1 keeps the tests quick enough and the stacks readable.
 cmake -S . -B build-asan -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
     -DBUILD_TESTING=ON -DTERVALA_SANITIZE=ON >/dev/null

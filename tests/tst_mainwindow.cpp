@@ -1,6 +1,7 @@
 #include "common/messages.h"
 #include "pages/numericedit.h"
 #include "shell/mainwindow.h"
+#include "shell/widgetmessages.h"
 #include "store/datamodule.h"
 #include "support/recordingsink.h"
 #include "support/windowdriver.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -181,6 +183,42 @@ private slots:
                                                     .arg(needed)
                                                     .arg(room)));
         }
+    }
+    // Enter takes the box's default answer and Esc answers Nie: before what deletes
+    // or overwrites, neither of them destroys anything.
+    void questionsDefaultToTheSafeAnswer_data()
+    {
+        QTest::addColumn<bool>("destroying");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("preferred");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("delete, Enter") << true << int(Qt::Key_Return) << "Nie" << false;
+        QTest::newRow("delete, Esc") << true << int(Qt::Key_Escape) << "Nie" << false;
+        QTest::newRow("question, Enter") << false << int(Qt::Key_Return) << "Tak" << true;
+        QTest::newRow("question, Esc") << false << int(Qt::Key_Escape) << "Tak" << false;
+    }
+    void questionsDefaultToTheSafeAnswer()
+    {
+        QFETCH(bool, destroying);
+        QFETCH(int, key);
+        QFETCH(QString, preferred);
+        QFETCH(bool, answer);
+        QWidget parent;
+        parent.show();
+        WidgetMessages messages(&parent);
+        QString shownDefault;
+        QTimer::singleShot(0, &parent, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shownDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        const QString question = QStringLiteral("Czy na pewno usunąć okres od 01.01.2013 do 30.06.2013?");
+        const bool yes = destroying ? messages.askBeforeDestroying(question, QStringLiteral("Usuń okres"))
+                                    : messages.askYesNo(question, QStringLiteral("Pytanie"));
+        QCOMPARE(shownDefault, preferred);
+        QCOMPARE(yes, answer);
     }
 };
 

@@ -252,6 +252,7 @@ private slots:
         const QString report = QDir(folder).filePath(QStringLiteral("IMP_2013-01-01_2013-06-30.pdf"));
         const QByteArray old = "%PDF-1.4\nstary raport\n%%EOF\n";
         writeAll(report, old);
+        const QFileDevice::Permissions newFileRights = QFile::permissions(report);
         // What a killed import left: gone at the next one.
         writeAll(QDir(folder).filePath(QStringLiteral(".tervala-IMP_2013-01-01_2013-06-30.pdf.a1B2c3")), "%PDF-1.4\n");
         if (full)
@@ -274,6 +275,8 @@ private slots:
             QVERIFY2(said.contains(QStringLiteral("Plik z importem zapisany w ")), qPrintable(said));
             QVERIFY(readAll(report).startsWith("%PDF-"));
             QVERIFY(readAll(report) != old);
+            // Readable as any new file is, not only by its owner as a temporary file would be.
+            QCOMPARE(QFile::permissions(report), newFileRights);
         }
         const QStringList left = disk.names().filter(QStringLiteral(".tervala-"));
         QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));

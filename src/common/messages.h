@@ -20,6 +20,9 @@ public:
     virtual void showInformation(const QString &text, const QString &caption) = 0;
     // A question box with Yes and No buttons; true for Yes.
     virtual bool askYesNo(const QString &text, const QString &caption) = 0;
+    // The same question before something that deletes or overwrites: its safe
+    // answer No is the box's default, so that Enter or Esc never destroys anything.
+    virtual bool askBeforeDestroying(const QString &text, const QString &caption) { return askYesNo(text, caption); }
     // A question box with Yes, No and Cancel buttons. (Cancel first: a box that
     // could not be shown answers with the harmless choice.)
     enum class Answer { Cancel, Yes, No };

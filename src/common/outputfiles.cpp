@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <filesystem>
@@ -134,10 +134,11 @@ bool OutputGuard::approve(const QString &path, FileKind kind, Messages &messages
     case Replace::Force:
         return true;
     case Replace::Ask:
-        return messages.askYesNo(QStringLiteral("Plik %1 istnieje i nie jest plikiem %2.\rCzy na pewno chcesz go "
-                                                "zastąpić?")
-                                     .arg(shown, kindName(kind)),
-                                 QStringLiteral("Pytanie"));
+        return messages.askBeforeDestroying(QStringLiteral("Plik %1 istnieje i nie jest plikiem %2.\rCzy na pewno "
+                                                           "chcesz go "
+                                                           "zastąpić?")
+                                                .arg(shown, kindName(kind)),
+                                            QStringLiteral("Pytanie"));
     case Replace::Refuse:
         break;
     }
@@ -210,11 +211,19 @@ QString StagedFiles::stage(const QString &finalPath)
         throw FileError(
             cannotWrite(target.suffix().toUpper(), finalPath)
             + QStringLiteral("folder %1 nie istnieje.").arg(QDir::toNativeSeparators(target.absolutePath())));
-    QTemporaryFile reserve(target.dir().filePath(StagedPrefix + target.fileName() + QStringLiteral(".XXXXXX")));
-    reserve.setAutoRemove(false);
-    if (!reserve.open())
-        throw FileError(explainFileFailure(reserve.fileTemplate(), reserve, FileAccess::Write)
-                            .text(cannotWrite(target.suffix().toUpper(), finalPath)));
+    // Made as any new file is (its rights as the system's defaults give them), not
+    // with a temporary file's rights for its owner alone: a report put in place is
+    // readable as the XML file beside it is.
+    QFile reserve;
+    for (int attempt = 0;; ++attempt) {
+        reserve.setFileName(target.dir().filePath(StagedPrefix + target.fileName() + u'.'
+                                                  + QString::number(QRandomGenerator::global()->generate(), 36)));
+        if (reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        if (attempt == 16 || !reserve.exists())
+            throw FileError(explainFileFailure(reserve.fileName(), reserve, FileAccess::Write)
+                                .text(cannotWrite(target.suffix().toUpper(), finalPath)));
+    }
     m_entries.append({reserve.fileName(), finalPath});
     return reserve.fileName();
 }

@@ -154,7 +154,7 @@ std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &m
     if (!store::requireReportingDatabase(dm.KSU, messages))
         return std::nullopt;
     const std::optional<qint64> existing = store::findPeriod(dm.KSU, bounds.start.date(), bounds.end.date());
-    if (existing && !messages.askYesNo(OverwriteQuestion, QStringLiteral("Pytanie")))
+    if (existing && !messages.askBeforeDestroying(OverwriteQuestion, QStringLiteral("Pytanie")))
         return std::nullopt;
 
     // The steps fill a copy of the pages, which the window takes only when the

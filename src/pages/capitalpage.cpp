@@ -461,7 +461,8 @@ void CapitalPage::WczytClick()
     m_messages.showWarning(
         QStringLiteral("Zaczytanie nowego słownika spowoduje zmiany w składnikach kapitału pożyczkowego!"),
         QStringLiteral("Ostrzeżenie !"));
-    if (!m_messages.askYesNo(QStringLiteral("Czy na pewno chcesz zaczytać nowy słownik?"), QStringLiteral("Pytanie")))
+    if (!m_messages.askBeforeDestroying(QStringLiteral("Czy na pewno chcesz zaczytać nowy słownik?"),
+                                        QStringLiteral("Pytanie")))
         return;
     const QString path = m_chooseFile();
     if (path.isEmpty())

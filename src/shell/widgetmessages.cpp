@@ -54,10 +54,22 @@ void WidgetMessages::showInformation(const QString &text, const QString &caption
 
 bool WidgetMessages::askYesNo(const QString &text, const QString &caption)
 {
+    return askTakNie(text, caption, QMessageBox::Yes);
+}
+
+bool WidgetMessages::askBeforeDestroying(const QString &text, const QString &caption)
+{
+    return askTakNie(text, caption, QMessageBox::No);
+}
+
+bool WidgetMessages::askTakNie(const QString &text, const QString &caption, QMessageBox::StandardButton preferred)
+{
     return onUiThread([&] {
         QMessageBox box(QMessageBox::Question, caption, boxText(text), QMessageBox::Yes | QMessageBox::No, m_parent);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("Tak"));
         box.button(QMessageBox::No)->setText(QStringLiteral("Nie"));
+        box.setDefaultButton(preferred);
+        box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     });
 }

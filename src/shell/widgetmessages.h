@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -17,6 +18,7 @@ public:
     void showError(const QString &text, const QString &caption) override;
     void showInformation(const QString &text, const QString &caption) override;
     bool askYesNo(const QString &text, const QString &caption) override;
+    bool askBeforeDestroying(const QString &text, const QString &caption) override;
     Answer askYesNoCancel(const QString &text, const QString &caption) override;
 
     // After this, boxes asked for from another thread are no longer shown.
@@ -25,6 +27,8 @@ public:
 private:
     template <typename F>
     auto onUiThread(F &&f) -> decltype(f());
+    // Tak and Nie, `preferred` the default button; Esc answers Nie.
+    bool askTakNie(const QString &text, const QString &caption, QMessageBox::StandardButton preferred);
 
     QPointer<QWidget> m_parent;
     std::atomic<bool> m_shutDown{false};

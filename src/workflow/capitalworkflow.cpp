@@ -145,8 +145,8 @@ bool CapitalWorkflow::addComponent(const store::GroupComponent &component, db::M
 
 bool CapitalWorkflow::deleteComponent(int row)
 {
-    if (!m_messages.askYesNo(QStringLiteral("Czy na pewno chcesz usunąc zaznaczony składnik ?"),
-                             QStringLiteral("Usuwanie rekordu")))
+    if (!m_messages.askBeforeDestroying(QStringLiteral("Czy na pewno chcesz usunąc zaznaczony składnik ?"),
+                                        QStringLiteral("Usuwanie rekordu")))
         return false;
     if (row < 0 || row >= m_components.size()) {
         m_messages.showWarning(QStringLiteral("Nie wybrano składnika do usunięcia"), QStringLiteral("Błąd!"));

@@ -117,10 +117,10 @@ bool PeriodWorkflow::deletePeriod(const store::PeriodChoice &choice)
     if (!found)
         return false;
     const QString dates = QStringLiteral("od %1 do %2").arg(found->PeriodStartText, found->PeriodEndText);
-    if (!m_messages.askYesNo(QStringLiteral("Czy na pewno usunąć okres %1 ze wszystkimi jego danymi? "
-                                            "Usuniętego okresu nie można przywrócić.")
-                                 .arg(dates),
-                             QStringLiteral("Usuń okres")))
+    if (!m_messages.askBeforeDestroying(QStringLiteral("Czy na pewno usunąć okres %1 ze wszystkimi jego danymi? "
+                                                       "Usuniętego okresu nie można przywrócić.")
+                                            .arg(dates),
+                                        QStringLiteral("Usuń okres")))
         return false;
     const store::ExclusiveLock lock(m_dm.KSU, store::ExclusiveWork::DeletePeriod);
     try {
@@ -336,9 +336,9 @@ bool PeriodWorkflow::checkAndWriteXml()
     if (!findings)
         return false;
     if (check::hasErrors(*findings)
-        && !m_messages.askYesNo(check::summaryText(*findings)
-                                    + QStringLiteral("\rDane zawierają błędy. Czy mimo to zapisać plik?"),
-                                QStringLiteral("Pytanie")))
+        && !m_messages.askBeforeDestroying(check::summaryText(*findings)
+                                               + QStringLiteral("\rDane zawierają błędy. Czy mimo to zapisać plik?"),
+                                           QStringLiteral("Pytanie")))
         return false;
     return writeXml();
 }
