@@ -189,6 +189,7 @@ private slots:
             const int delay = int(first + random.bounded(quint32(last - first)));
             QProcess program;
             program.setProcessChannelMode(QProcess::MergedChannels);
+            program.setProcessEnvironment(firebird::killableEnvironment(m_ws.path(QStringLiteral("firebird-lock"))));
             program.start(QStringLiteral(TERVALA_BINARY), runArguments(op));
             QVERIFY(program.waitForStarted(30000));
             const bool finished = program.waitForFinished(delay);

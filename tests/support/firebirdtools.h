@@ -71,6 +71,20 @@ inline Validation validateDatabase(const QString &path)
 // its own: its port on 127.0.0.1 and a copy of the security database (the shared
 // server holds the original exclusively). Stopped with SIGKILL, the way a crashed
 // or unplugged server goes away; the database files stay where they are.
+// The environment of a process that a test may kill while it works through the
+// embedded engine: Firebird's shared memory of its own (FIREBIRD_LOCK, in `folder`).
+// The mutexes Firebird keeps in /tmp/firebird are not robust: a process killed while
+// it holds one (the user mapping's, during an attachment) would leave every later
+// embedded attachment on the machine, and the server's, waiting for ever. The test
+// touches the process's databases only once the process has ended.
+inline QProcessEnvironment killableEnvironment(const QString &folder)
+{
+    QDir().mkpath(folder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), folder);
+    return environment;
+}
+
 class PrivateServer
 {
 public:
