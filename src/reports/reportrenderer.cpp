@@ -375,6 +375,12 @@ void SheetPages::paintPage(QPainter &painter, int page) const
 {
     painter.save();
     painter.setClipRect(QRectF(QPointF(0, 0), pageSize()));
+    if (page >= tablePageCount()) {
+        painter.scale(unitsPerPixel, unitsPerPixel);
+        m_extraPages.at(page - tablePageCount())(painter, pageSize() / unitsPerPixel);
+        painter.restore();
+        return;
+    }
     painter.setPen(Qt::black);
     for (int i = 0; i < m_titleLayout->lineCount(); ++i) {
         if (m_titleLinePages[i] == page)
