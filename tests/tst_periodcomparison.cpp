@@ -5,21 +5,19 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "reports/reportrenderer.h"
+#include "shell/chartview.h"
 #include "shell/periodcomparisonwindow.h"
 #include "store/history.h"
 #include "store/statisticpairs.h"
 #include "support/csvreader.h"
 #include "support/workspace.h"
 
-#include <QAbstractSeries>
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPainterPath>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -262,7 +260,7 @@ private slots:
         }
         RecordingMessages messages;
         PeriodComparisonWindow window(periods, messages, output::OutputGuard({}, output::Replace::Refuse));
-        window.resize(1400, 800);
+        window.resize(1024, 768);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -314,7 +312,8 @@ private slots:
                 printed,
                 QDir(qEnvironmentVariable("TERVALA_SCREENSHOTS")).filePath(QStringLiteral("wydruk-%1.pdf").arg(count)));
 
-        // Each chart kind, shown and written to PNG and PDF.
+        // Each chart kind, shown, named under the cursor, written to PNG, PDF and SVG, and printed after the table.
+        window.bb_wszystkieClick();
         auto *kinds = window.findChild<QComboBox *>(QStringLiteral("cb_wykres"));
         window.findChild<QTabWidget *>(QStringLiteral("Pc_porownanie"))->setCurrentIndex(1);
         const QStringList names{"wspolczynnik", "aktywne", "struktura", "wielkosc"};
@@ -324,43 +323,48 @@ private slots:
                 window.findChild<QRadioButton *>(QStringLiteral("rb_wartosci"))->setChecked(true);
             if (kind == 3)
                 window.findChild<QComboBox *>(QStringLiteral("cb_wielkosc"))->setCurrentIndex(figure("PA_W"));
-            QChart *chart = window.chartView()->chart();
-            QVERIFY(chart);
-            QVERIFY2(!chart->title().isEmpty(), qPrintable(names[kind]));
-            const int lines = kind < 2 ? 2 : 1;
-            QCOMPARE(chart->series().size(), lines);
-            if (kind == 2) {
+            ChartView *view = window.chartView();
+            charts::Chart chart = view->chart();
+            QVERIFY2(!chart.title.isEmpty(), qPrintable(names[kind]));
+            QCOMPARE(chart.series.size(), kind < 2 ? 2 : 1);
+            QCOMPARE(chart.type, kind == 2 ? charts::ChartType::Bars : charts::ChartType::Lines);
+            if (kind != 2) {
+                QCOMPARE(chart.categories.size(), count);
+                if (count == 20)
+                    QCOMPARE(chart.categories.first(), QStringLiteral("I pół. 2004"));
+                // The cursor on a line's point names the period and the value.
+                const QPainterPath line = view->drawing().linePath(0);
+                if (count > 0)
+                    QVERIFY(view->drawing().toolTipAt(line.elementAt(0)).startsWith(chart.categories.first()));
+            } else {
                 // One chart per breakdown, its categories from the top down.
                 auto *breakdowns = window.findChild<QComboBox *>(QStringLiteral("cb_podzial"));
                 QCOMPARE(breakdowns->count(), 8);
                 for (int b = breakdowns->count() - 1; b >= 0; --b) {
                     breakdowns->setCurrentIndex(b);
-                    auto *axis =
-                        qobject_cast<QBarCategoryAxis *>(window.chartView()->chart()->axes(Qt::Vertical).value(0));
-                    QVERIFY(axis);
-                    QCOMPARE(axis->categories().size(),
+                    QCOMPARE(view->chart().categories.size(),
                              int(std::count_if(store::StatisticPairs.begin(), store::StatisticPairs.end(),
                                                [b](const store::StatisticPair &p) { return p.group == b; })));
-                    if (b == 2)
-                        screenshot(window, QStringLiteral("wykres-sektor-%1").arg(count));
                 }
-                QCOMPARE(qobject_cast<QBarCategoryAxis *>(window.chartView()->chart()->axes(Qt::Vertical).value(0))
-                             ->categories()
-                             .last(),
-                         QStringLiteral("mikro"));
-                chart = window.chartView()->chart();
+                chart = view->chart();
+                QCOMPARE(chart.categories.first(), QStringLiteral("mikro"));
+                QCOMPARE(chart.series.first().unit, charts::Unit::Money);
             }
+            QCOMPARE(window.printedCharts().size(), count == 0 ? 0 : kind < 2 ? 2 : 3);
             screenshot(window, QStringLiteral("wykres-%1-%2").arg(names[kind]).arg(count));
             const QString png = ws.path(names[kind] + QStringLiteral(".png"));
             QVERIFY(window.exportChart(png));
             QCOMPARE(QImageReader(png).size(), QSize(1200, 800));
+            const QString svg = ws.path(names[kind] + QStringLiteral(".svg"));
+            QVERIFY(window.exportChart(svg));
+            QVERIFY(QFile::exists(svg));
             const QString pdf = ws.path(names[kind] + QStringLiteral(".pdf"));
             QVERIFY(window.exportChart(pdf));
             QProcess text;
             text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
             QVERIFY(text.waitForFinished(30000));
             const QString shown = QString::fromUtf8(text.readAllStandardOutput()).simplified();
-            QVERIFY2(shown.contains(chart->title().simplified()), qPrintable(shown));
+            QVERIFY2(shown.contains(chart.title.simplified()), qPrintable(shown));
         }
         QVERIFY2(messages.entries().isEmpty(), qPrintable(messages.texts().join(u'|')));
     }

@@ -178,7 +178,6 @@ QWidget *PeriodComparisonWindow::buildChartPage()
     left->addStretch(1);
     row->addLayout(left);
     cv_wykres = named(new ChartView, "cv_wykres");
-    cv_wykres->setMinimumSize(640, 420);
     row->addWidget(cv_wykres, 1);
     chartChoiceChanged();
     return page;
