@@ -213,14 +213,21 @@ private slots:
         const QString pdf = ws.path(QStringLiteral("wykres.pdf"));
         charts::writeChartFile(chart, pdf);
         const QString shown = pdfText(pdf);
-        for (const QString &text : {QStringLiteral("Współczynnik strat w danym okresie"),
-                                    QStringLiteral("Współczynnik strat [%]"), QStringLiteral("Okres"),
-                                    QStringLiteral("I pół. 2011"), QStringLiteral("II pół. 2012"),
-                                    QStringLiteral("2,5"), QStringLiteral("wg wartości pożyczek")})
+        for (const QString &text :
+             {QStringLiteral("Współczynnik strat w danym okresie"), QStringLiteral("Współczynnik strat [%]"),
+              QStringLiteral("Okres"), QStringLiteral("I pół. 2011"), QStringLiteral("II pół. 2012"),
+              QStringLiteral("2,5"), QStringLiteral("wg wartości pożyczek")})
             QVERIFY2(shown.contains(text), qPrintable(text + u'\n' + shown));
         QVERIFY2(!shown.contains(QStringLiteral("2.5")), qPrintable(shown));
+    }
 
-        // SVG: well-formed XML of the size asked for, one unfilled path in each series' colour.
+    // SVG: well-formed XML of the size asked for, one unfilled path in each series' colour.
+    void svgFileIsXml()
+    {
+        if (!charts::writesSvg())
+            QSKIP("built without Qt SVG");
+        Workspace ws;
+        const Chart chart = twoLines();
         const QString svg = ws.path(QStringLiteral("wykres.svg"));
         charts::writeChartFile(chart, svg, QSize(1000, 700));
         QFile file(svg);

@@ -1,6 +1,7 @@
 // The stored periods side by side on the command line: "history" prints the
 // figures of every period as CSV exactly as the reporting database holds them,
 // "chart" draws one figure over the periods into a PNG, PDF or SVG file.
+#include "charts/chartfiles.h"
 #include "common/messages.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -198,8 +199,8 @@ private slots:
         QTest::newRow("chart, bad size") << QStringList{"chart", "PA_L", "a.png", "--size", "duży"} << "--size";
         QTest::newRow("chart, no size") << QStringList{"chart", "PA_L", "a.png", "--size"} << "--size";
         QTest::newRow("chart, too small") << QStringList{"chart", "PA_L", "a.svg", "--size", "319x240"} << "319x240";
-        QTest::newRow("chart, too large") << QStringList{"chart", "PA_L", "a.png", "--size", "8000x8001"}
-                                          << "od 240 do 8000";
+        QTest::newRow("chart, too large")
+            << QStringList{"chart", "PA_L", "a.png", "--size", "8000x8001"} << "od 240 do 8000";
         QTest::newRow("chart, too many digits")
             << QStringList{"chart", "PA_L", "a.png", "--size", "99999999999x600"} << "--size";
     }
@@ -276,9 +277,31 @@ private slots:
         const QRegularExpression pointed(QStringLiteral("(^|\\s)\\d+\\.\\d+(\\s|$)"));
         QVERIFY2(!shown.contains(pointed), qPrintable(shown));
 
+        // The output guard: a file of another kind is replaced only with --force.
+        const QString notes = ws.path(QStringLiteral("notatki.png"));
+        {
+            QFile f(notes);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("moje notatki");
+        }
+        r = runTervala({"--home", ws.path(), "chart", "PA_L", notes});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.out.contains(QStringLiteral("nie jest plikiem PNG")), qPrintable(r.out));
+        QFile kept(notes);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("moje notatki"));
+        r = runTervala({"--home", ws.path(), "chart", "PA_L", notes, "--force"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(QImageReader(notes).size(), QSize(1200, 800));
+
         // SVG: well-formed XML, a drawing of the size asked for with the chart's title.
         const QString svg = ws.path(QStringLiteral("aktywne.svg"));
         r = runTervala({"--home", ws.path(), "chart", "PA_L", svg, "--size", "320x240"});
+        if (!charts::writesSvg()) {
+            QCOMPARE(r.status, 1);
+            QVERIFY2(r.out.contains(QStringLiteral("nie zapisuje plików SVG")), qPrintable(r.out));
+            return;
+        }
         QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
         QFile svgFile(svg);
         QVERIFY(svgFile.open(QIODevice::ReadOnly));
@@ -296,23 +319,6 @@ private slots:
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(viewBox, QStringLiteral("0 0 320 240"));
         QVERIFY2(title.contains(QStringLiteral("Pożyczki aktywne")), qPrintable(title));
-
-        // The output guard: a file of another kind is replaced only with --force.
-        const QString notes = ws.path(QStringLiteral("notatki.png"));
-        {
-            QFile f(notes);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("moje notatki");
-        }
-        r = runTervala({"--home", ws.path(), "chart", "PA_L", notes});
-        QCOMPARE(r.status, 1);
-        QVERIFY2(r.out.contains(QStringLiteral("nie jest plikiem PNG")), qPrintable(r.out));
-        QFile kept(notes);
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("moje notatki"));
-        r = runTervala({"--home", ws.path(), "chart", "PA_L", notes, "--force"});
-        QCOMPARE(r.status, 0);
-        QCOMPARE(QImageReader(notes).size(), QSize(1200, 800));
     }
 
     void chartOfAnEmptyDatabaseIsRefused()

@@ -1,6 +1,7 @@
 // "Porównanie okresów": the comparison of the stored periods (its cells, changes
 // and range), and its window with the table, the CSV file, the printed sheet and
 // the charts, on databases of 0, 1 and 20 periods.
+#include "charts/chartfiles.h"
 #include "common/messages.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -355,9 +356,8 @@ private slots:
             const QString png = ws.path(names[kind] + QStringLiteral(".png"));
             QVERIFY(window.exportChart(png));
             QCOMPARE(QImageReader(png).size(), QSize(1200, 800));
-            const QString svg = ws.path(names[kind] + QStringLiteral(".svg"));
-            QVERIFY(window.exportChart(svg));
-            QVERIFY(QFile::exists(svg));
+            if (charts::writesSvg())
+                QVERIFY(window.exportChart(ws.path(names[kind] + QStringLiteral(".svg"))));
             const QString pdf = ws.path(names[kind] + QStringLiteral(".pdf"));
             QVERIFY(window.exportChart(pdf));
             QProcess text;

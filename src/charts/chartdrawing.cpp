@@ -28,8 +28,7 @@ const std::array<QColor, 7> Palette{QColor(0x00, 0x72, 0xB2), QColor(0xD5, 0x5E,
                                     QColor(0xCC, 0x79, 0xA7), QColor(0xE6, 0x9F, 0x00), QColor(0x56, 0xB4, 0xE9),
                                     QColor(0x00, 0x00, 0x00)};
 // In black and white the series differ by their dashes, markers and bar hatching.
-const std::array<Qt::PenStyle, 5> Dashes{Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
-                                         Qt::DashDotDotLine};
+const std::array<Qt::PenStyle, 5> Dashes{Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
 const std::array<Qt::BrushStyle, 4> Hatches{Qt::NoBrush, Qt::BDiagPattern, Qt::FDiagPattern, Qt::CrossPattern};
 const QColor GridColour(0xDD, 0xDD, 0xDD);
 const QColor TextColour(0x20, 0x20, 0x20);
@@ -232,10 +231,9 @@ void ChartDrawing::layOut()
     QRectF area(Margin, Margin, m_size.width() - 2 * Margin, m_size.height() - 2 * Margin);
     if (!m_chart.title.isEmpty()) {
         // A long title takes two lines at most.
-        const qreal height = title
-                                 .boundingRect(QRectF(0, 0, area.width(), 1e6), Qt::AlignCenter | Qt::TextWordWrap,
-                                               m_chart.title)
-                                 .height();
+        const qreal height =
+            title.boundingRect(QRectF(0, 0, area.width(), 1e6), Qt::AlignCenter | Qt::TextWordWrap, m_chart.title)
+                .height();
         m_titleRect = QRectF(area.left(), area.top(), area.width(), std::min(height, 2 * title.lineSpacing()));
         area.setTop(m_titleRect.bottom() + 2 * Gap);
     }
@@ -397,8 +395,7 @@ void ChartDrawing::paintValueAxis(QPainter &painter, const AxisScale &scale, boo
         const qreal width = metrics.horizontalAdvance(labels[i]);
         if (bars) {
             painter.drawLine(QPointF(at, m_plot.bottom()), QPointF(at, m_plot.bottom() + TickLength));
-            painter.drawText(QPointF(at - width / 2, m_plot.bottom() + TickLength + Gap + metrics.ascent()),
-                             labels[i]);
+            painter.drawText(QPointF(at - width / 2, m_plot.bottom() + TickLength + Gap + metrics.ascent()), labels[i]);
         } else if (right) {
             painter.drawLine(QPointF(m_plot.right(), at), QPointF(m_plot.right() + TickLength, at));
             painter.drawText(QPointF(m_plot.right() + TickLength + Gap, at + metrics.ascent() / 2 - 1), labels[i]);
@@ -412,8 +409,8 @@ void ChartDrawing::paintValueAxis(QPainter &painter, const AxisScale &scale, boo
     if (bars)
         painter.drawLine(m_plot.bottomLeft(), m_plot.bottomRight());
     else
-        painter.drawLine(right ? m_plot.topRight() : m_plot.topLeft(), right ? m_plot.bottomRight()
-                                                                              : m_plot.bottomLeft());
+        painter.drawLine(right ? m_plot.topRight() : m_plot.topLeft(),
+                         right ? m_plot.bottomRight() : m_plot.bottomLeft());
 
     const QString &title = right ? m_chart.rightValueTitle : m_chart.valueTitle;
     if (title.isEmpty())

@@ -9,9 +9,16 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#if TERVALA_SVG
 #include <QSvgGenerator>
+#endif
 
 namespace charts {
+
+QString noSvgReason()
+{
+    return QStringLiteral("ta wersja programu nie zapisuje plików SVG (zapisuje PNG i PDF)");
+}
 
 namespace {
 
@@ -68,6 +75,7 @@ void writeChartFile(const Chart &chart, const QString &path, QSize size)
         return;
     }
     case output::FileKind::Svg: {
+#if TERVALA_SVG
         output::WholeFile file(path, QStringLiteral("SVG"));
         {
             QSvgGenerator svg;
@@ -80,6 +88,9 @@ void writeChartFile(const Chart &chart, const QString &path, QSize size)
         }
         file.commit();
         return;
+#else
+        cannotWrite(path, noSvgReason());
+#endif
     }
     default:
         break;
@@ -100,9 +111,8 @@ QList<reports::ExtraPage> chartPages(const QList<Chart> &charts)
 {
     QList<reports::ExtraPage> pages;
     for (const Chart &chart : charts)
-        pages << [chart](QPainter &painter, const QSizeF &size) {
-            paintChart(chart, painter, QRectF(QPointF(0, 0), size));
-        };
+        pages <<
+            [chart](QPainter &painter, const QSizeF &size) { paintChart(chart, painter, QRectF(QPointF(0, 0), size)); };
     return pages;
 }
 

@@ -81,8 +81,8 @@ Chart breakdownChart(const QList<store::PeriodFigures> &periods, const ChartChoi
     chart.type = ChartType::Bars;
     chart.title = store::toQString(group.heading);
     if (hasPeriod)
-        chart.title += QStringLiteral(" – okres ")
-                       + periodText(periods.at(choice.period).first, periods.at(choice.period).last);
+        chart.title +=
+            QStringLiteral(" – okres ") + periodText(periods.at(choice.period).first, periods.at(choice.period).last);
     Series series;
     series.name = choice.values ? QStringLiteral("Wartość pożyczek") : QStringLiteral("Liczba pożyczek");
     series.unit = choice.values ? Unit::Money : Unit::Count;

@@ -104,8 +104,12 @@ int runChart(QStringList args, Messages &messages)
     const QString path = QFileInfo(args[1]).absoluteFilePath();
     const std::optional<output::FileKind> kind = charts::chartFileKind(path);
     if (!kind)
-        return usageError(
-            QStringLiteral("Plik wykresu musi mieć rozszerzenie .png, .pdf albo .svg: %1").arg(args[1]));
+        return usageError(QStringLiteral("Plik wykresu musi mieć rozszerzenie .png, .pdf albo .svg: %1").arg(args[1]));
+    if (*kind == output::FileKind::Svg && !charts::writesSvg()) {
+        messages.showError(QStringLiteral("Nie można zapisać wykresu: ") + charts::noSvgReason() + u'.',
+                           QStringLiteral("Błąd!"));
+        return 1;
+    }
     return withHistory(messages, [&](const store::DataModule &dm, const QList<store::PeriodFigures> &periods) {
         if (periods.isEmpty()) {
             messages.showError(QStringLiteral("Baza danych nie zawiera żadnego okresu: wykresu nie zapisano."),

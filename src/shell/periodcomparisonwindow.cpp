@@ -165,6 +165,7 @@ QWidget *PeriodComparisonWindow::buildChartPage()
     controls->addRow(QString(), bb_png);
     controls->addRow(QString(), bb_pdf);
     controls->addRow(QString(), bb_svg);
+    bb_svg->setVisible(charts::writesSvg());
     connect(bb_png, &QPushButton::clicked, this, &PeriodComparisonWindow::bb_pngClick);
     connect(bb_pdf, &QPushButton::clicked, this, &PeriodComparisonWindow::bb_pdfClick);
     connect(bb_svg, &QPushButton::clicked, this, &PeriodComparisonWindow::bb_svgClick);
