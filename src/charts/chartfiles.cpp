@@ -15,6 +15,11 @@
 
 namespace charts {
 
+bool writesSvg()
+{
+    return TERVALA_SVG;
+}
+
 QString noSvgReason()
 {
     return QStringLiteral("ta wersja programu nie zapisuje plików SVG (zapisuje PNG i PDF)");

@@ -18,10 +18,7 @@ namespace charts {
 std::optional<output::FileKind> chartFileKind(const QString &path);
 
 // Whether this build writes SVG files (it has Qt SVG), and what is said when it does not.
-constexpr bool writesSvg()
-{
-    return TERVALA_SVG;
-}
+bool writesSvg();
 QString noSvgReason();
 
 // The size of a chart image when none is asked for.
