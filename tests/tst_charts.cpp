@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QPainterPath>
 #include <QProcess>
 #include <QTest>
@@ -181,6 +182,11 @@ private slots:
         const charts::ChartDrawing crowded(chart, QSizeF(1000, 700));
         QVERIFY(crowded.categoriesTurned());
         const QList<int> shown = crowded.shownCategories();
+        // Nor does a surface too small for any plot break anything.
+        QImage tiny(40, 30, QImage::Format_ARGB32);
+        QPainter painter(&tiny);
+        charts::ChartDrawing(chart, tiny.size()).paint(painter);
+        QVERIFY(charts::ChartDrawing(chart, QSizeF(0, 0)).toolTipAt(QPointF(1, 1)).isEmpty());
         QVERIFY(shown.size() < 120 && shown.size() > 10);
         // Turned by 45°, neighbours stand a line's height / sin 45° apart at least.
         const qreal apart = (shown[1] - shown[0]) * crowded.plotArea().width() / 120;

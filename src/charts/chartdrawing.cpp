@@ -132,6 +132,13 @@ qreal widestText(const QFontMetricsF &metrics, const QStringList &texts)
     return widest;
 }
 
+// Every how many of `count` captions one is shown, when each needs `needed` and a category has `band`.
+qreal strideFor(qreal needed, qreal band, qsizetype count)
+{
+    const qreal stride = std::ceil(needed / band);
+    return band > 0 && stride < qreal(count) ? std::max<qreal>(1, stride) : qreal(std::max<qsizetype>(1, count));
+}
+
 QStringList tickLabels(const AxisScale &scale)
 {
     QStringList labels;
@@ -204,7 +211,7 @@ void ChartDrawing::layOutCategories(qreal span, qreal available)
         // Captions beside the bars, one a band, as many as there is height for.
         for (QString &label : m_categoryLabels)
             label = metrics.elidedText(label, Qt::ElideRight, available);
-        m_categoryStride = std::ceil(lineHeight / band);
+        m_categoryStride = strideFor(lineHeight, band, count);
         m_categoryLabelSpan = std::min(available, widestText(metrics, m_categoryLabels));
         return;
     }
@@ -216,7 +223,7 @@ void ChartDrawing::layOutCategories(qreal span, qreal available)
         return;
     }
     // Turned by 45°, a caption needs the width of a line divided by sin 45° from the next one.
-    m_categoryStride = std::ceil((lineHeight + Gap) / Sin45 / band);
+    m_categoryStride = strideFor((lineHeight + Gap) / Sin45, band, count);
     const qreal longest = std::min(widest, available / Sin45);
     for (QString &label : m_categoryLabels)
         label = metrics.elidedText(label, Qt::ElideRight, longest);
@@ -361,6 +368,11 @@ void ChartDrawing::paint(QPainter &painter) const
     if (!m_chart.title.isEmpty()) {
         painter.setFont(m_titleFont);
         painter.drawText(m_titleRect, Qt::AlignCenter | Qt::TextWordWrap, m_chart.title);
+    }
+    // A surface too small for any plot shows its title alone.
+    if (!m_plot.isValid()) {
+        painter.restore();
+        return;
     }
     painter.setFont(m_labelFont);
     paintValueAxis(painter, m_scale, false);
@@ -548,6 +560,8 @@ void ChartDrawing::paintLegend(QPainter &painter) const
 
 QString ChartDrawing::toolTipAt(QPointF at) const
 {
+    if (!m_plot.isValid())
+        return {};
     for (int s = 0; s < m_chart.series.size(); ++s) {
         const Series &series = m_chart.series[s];
         for (int c = 0; c < series.values.size() && c < m_chart.categories.size(); ++c) {
