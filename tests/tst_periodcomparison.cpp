@@ -296,18 +296,23 @@ private slots:
         if (count == 20)
             QCOMPARE(rows.value(4).mid(2, 3), QStringList({"41975294,06", "2469135,01", "6,25"}));
 
-        // The printed sheet: the header row and every row under the title.
+        // The printed sheet: the header row and every row under the title, then a page per chart.
         const reports::ReportSheet sheet = c.sheet();
         QCOMPARE(sheet.titleLines.value(0), QStringLiteral("Porównanie okresów"));
         QCOMPARE(sheet.rowCount(), 1 + c.rowCount());
         const QString printed = ws.path(QStringLiteral("porownanie.pdf"));
-        reports::writeSheetPdf(sheet, reports::SheetKind::ImportReport, printed);
+        reports::SheetPages pages(sheet, reports::SheetKind::ImportReport);
+        const int tablePages = pages.pageCount();
+        pages.appendPages(charts::chartPages(window.printedCharts()));
+        QCOMPARE(pages.pageCount(), tablePages + (count == 0 ? 0 : 2));
+        reports::writePdf(pages, printed);
         QProcess printedText;
         printedText.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printed, QStringLiteral("-")});
         QVERIFY(printedText.waitForFinished(30000));
         const QString printedShown = QString::fromUtf8(printedText.readAllStandardOutput());
         QVERIFY(printedShown.contains(QStringLiteral("Porównanie okresów")));
         QVERIFY(printedShown.contains(QStringLiteral("mikro – liczba pożyczek")));
+        QCOMPARE(printedShown.contains(QStringLiteral("Współczynnik strat [%]")), count > 0);
         if (!qEnvironmentVariableIsEmpty("TERVALA_SCREENSHOTS"))
             QFile::copy(
                 printed,
