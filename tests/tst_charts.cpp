@@ -41,9 +41,9 @@ Chart twoLines()
         if (year < 2013)
             chart.categories << charts::periodText(QDate(year, 7, 1), QDate(year, 12, 31));
     }
-    chart.series << Series{QStringLiteral("wg liczby pożyczek"), Values{1.5, 2.25, 1.75, 2.0, 2.5}, Unit::Percent}
+    chart.series << Series{QStringLiteral("wg liczby pożyczek"), Values{1.5, 2.25, 1.75, 2.0, 2.5}, Unit::Ratio}
                  << Series{QStringLiteral("wg wartości pożyczek"), Values{0.75, 1.1, std::nullopt, 1.25, 1.5},
-                           Unit::Percent};
+                           Unit::Ratio};
     chart.valueTitle = QStringLiteral("Współczynnik strat [%]");
     return chart;
 }
@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(charts::decimalsForStep(0.1), 1);
         QCOMPARE(charts::decimalsForStep(0.05), 2);
         QCOMPARE(charts::valueText(910250.5, Unit::Money), spaced(QStringLiteral("910 250,50 zł")));
-        QCOMPARE(charts::valueText(2.25, Unit::Percent), spaced(QStringLiteral("2,25 %")));
+        QCOMPARE(charts::valueText(2.25, Unit::Ratio), spaced(QStringLiteral("2,25 %")));
         QCOMPARE(charts::valueText(1200, Unit::Count), spaced(QStringLiteral("1 200 szt.")));
         QCOMPARE(charts::periodText(QDate(2013, 1, 1), QDate(2013, 6, 30)), QStringLiteral("I pół. 2013"));
         QCOMPARE(charts::periodText(QDate(2013, 7, 1), QDate(2013, 12, 31)), QStringLiteral("II pół. 2013"));

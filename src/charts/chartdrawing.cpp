@@ -1,5 +1,7 @@
 #include "chartdrawing.h"
 
+#include "reports/reportrenderer.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -33,14 +35,10 @@ const std::array<Qt::BrushStyle, 4> Hatches{Qt::NoBrush, Qt::BDiagPattern, Qt::F
 const QColor GridColour(0xDD, 0xDD, 0xDD);
 const QColor TextColour(0x20, 0x20, 0x20);
 
-QFont chartFont(qreal pixels, bool bold = false)
+// The reports' font, unhinted: text measured for the layout is as wide on every device.
+QFont chartFont(int pixels, bool bold = false)
 {
-    QFont font;
-    // The report engine's fonts: Arial where it is installed, Liberation Sans (its metrics) elsewhere.
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(int(pixels));
-    font.setBold(bold);
+    QFont font = reports::sansFont(pixels, bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }

@@ -7,19 +7,6 @@
 
 namespace charts {
 
-QString unitText(Unit unit)
-{
-    switch (unit) {
-    case Unit::Count:
-        return QStringLiteral("szt.");
-    case Unit::Money:
-        return QStringLiteral("zł");
-    case Unit::Percent:
-        break;
-    }
-    return QStringLiteral("%");
-}
-
 QString numberText(double value, int decimals)
 {
     // A rounded -0,00 would keep its sign.
@@ -48,7 +35,7 @@ int decimalsForStep(double step)
 
 QString valueText(double value, Unit unit)
 {
-    return numberText(value, unit == Unit::Count ? 0 : 2) + QChar(0x00A0) + unitText(unit);
+    return numberText(value, unit == Unit::Count ? 0 : 2) + QChar(0x00A0) + store::unitText(unit);
 }
 
 QString periodText(const QDate &first, const QDate &last)

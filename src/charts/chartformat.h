@@ -4,16 +4,16 @@
 // thousands separated by a space, the unit after the number ("1 250 000 zł",
 // "2,5 %", "12 szt."), and periods as their readers name them.
 
+#include "store/history.h"
+
 #include <QDate>
 #include <QString>
 
 namespace charts {
 
-// What a chart's numbers count: loans, złoty or percent.
-enum class Unit { Count, Money, Percent };
-
-// The unit's short text: "szt.", "zł", "%".
-QString unitText(Unit unit);
+// What a chart's numbers count, as the figures they show: loans, złoty or percent
+// (store::unitText names it).
+using Unit = store::FigureKind;
 
 // A number with `decimals` decimals, a decimal comma and thousands separated by a
 // (non-breaking) space: "1 234 567,5" for 1234567.5 with 1 decimal; "-0" never appears.

@@ -11,20 +11,7 @@ namespace {
 
 QString axisTitle(const QString &what, Unit unit)
 {
-    return what + QStringLiteral(" [") + unitText(unit) + u']';
-}
-
-Unit unitOf(store::FigureKind kind)
-{
-    switch (kind) {
-    case store::FigureKind::Count:
-        return Unit::Count;
-    case store::FigureKind::Money:
-        return Unit::Money;
-    case store::FigureKind::Ratio:
-        break;
-    }
-    return Unit::Percent;
+    return what + QStringLiteral(" [") + store::unitText(unit) + u']';
 }
 
 // A chart's value for drawing only: the figures themselves stay exact.
@@ -64,7 +51,7 @@ Chart lineChart(const QString &title, const QList<Line> &lines, const QList<stor
         const store::HistoryFigure &figure = store::historyFigures().at(line.figure);
         Series series;
         series.name = line.name;
-        series.unit = unitOf(figure.kind);
+        series.unit = figure.kind;
         series.rightAxis = line.rightAxis;
         for (int p = first; p <= last; ++p)
             series.values << plotted(periods.at(p).values.at(line.figure));
@@ -112,7 +99,7 @@ Chart makeChart(const QList<store::PeriodFigures> &periods, const ChartChoice &c
                                 {{columnFigure("WSDO_L"), QStringLiteral("wg liczby pożyczek")},
                                  {columnFigure("WSDO_W"), QStringLiteral("wg wartości pożyczek")}},
                                 periods, first, last);
-        chart.valueTitle = axisTitle(QStringLiteral("Współczynnik strat"), Unit::Percent);
+        chart.valueTitle = axisTitle(QStringLiteral("Współczynnik strat"), Unit::Ratio);
         return chart;
     }
     case ChartKind::ActiveLoans: {
@@ -133,7 +120,7 @@ Chart makeChart(const QList<store::PeriodFigures> &periods, const ChartChoice &c
     QString measure = figure.kind == store::FigureKind::Ratio ? QStringLiteral("współczynnik strat") : figure.measure;
     measure[0] = measure[0].toUpper();
     Chart chart = lineChart(figure.caption(), {{choice.figure, figure.caption()}}, periods, first, last);
-    chart.valueTitle = axisTitle(measure, unitOf(figure.kind));
+    chart.valueTitle = axisTitle(measure, figure.kind);
     return chart;
 }
 

@@ -130,13 +130,7 @@ Band titleBand(SheetKind kind)
 
 QFont reportFont(qreal pixels, bool bold = false)
 {
-    QFont font;
-    // Arial where it is installed; Liberation Sans has the same metrics elsewhere.
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(qRound(px(pixels)));
-    font.setBold(bold);
-    return font;
+    return sansFont(qRound(px(pixels)), bold);
 }
 
 // Design metrics keep the text where it was laid out whatever the resolution it
@@ -266,6 +260,17 @@ QFont titleFont()
 }
 
 } // namespace
+
+QFont sansFont(int pixels, bool bold)
+{
+    QFont font;
+    // Arial where it is installed; Liberation Sans has the same metrics elsewhere.
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
 
 QPageLayout sheetPageLayout()
 {

@@ -2,6 +2,7 @@
 
 #include "reportsheet.h"
 
+#include <QFont>
 #include <QList>
 #include <QPageLayout>
 #include <QRectF>
@@ -20,6 +21,9 @@ class CellMeasure;
 
 // The two report definitions differ only in the height of the title band.
 enum class SheetKind { ImportReport, ErrorReport };
+
+// The reports' sans-serif font (Arial, or Liberation Sans with its metrics), `pixels` high.
+QFont sansFont(int pixels, bool bold = false);
 
 // Landscape A4 with 10 mm margins on every side: the page of every report.
 QPageLayout sheetPageLayout();
