@@ -27,11 +27,8 @@ class ChartDrawing
 public:
     ChartDrawing(Chart chart, QSizeF size);
 
-    const Chart &chart() const { return m_chart; }
-    QSizeF size() const { return m_size; }
     // Where the values are drawn, inside the axes.
     QRectF plotArea() const { return m_plot; }
-    const AxisScale &valueScale() const { return m_scale; }
 
     // The line of series `index` (a chart of lines): a new subpath after each gap.
     QPainterPath linePath(int index) const;
