@@ -45,8 +45,7 @@ QFont chartFont(int pixels, bool bold = false)
 
 QPen seriesPen(int index)
 {
-    QPen pen(seriesColor(index), LineWidth, Dashes[std::size_t(index) % Dashes.size()], Qt::FlatCap, Qt::RoundJoin);
-    return pen;
+    return {seriesColor(index), LineWidth, Dashes[std::size_t(index) % Dashes.size()], Qt::FlatCap, Qt::RoundJoin};
 }
 
 // The marker of series `index` around `centre`: circle, square, triangle, diamond, …
