@@ -22,8 +22,9 @@ constexpr qreal LegendSample = 36;
 constexpr qreal BarShare = 0.7;        // of a category's band; the rest parts the bars
 constexpr qreal Sin45 = 0.70710678;    // captions along the bottom are turned by 45° when they do not fit
 constexpr qreal LongestCaption = 0.4;  // of the chart's width: a bar's caption is cut beyond it
-constexpr qreal TallestCaption = 0.25; // of the chart's height: the turned captions' share at most
+constexpr qreal TallestCaption = 0.4;  // of the plot's and captions' height: the turned captions' share at most
 constexpr qreal NearPoint = 12;        // how far from a point the cursor still names it
+constexpr int MostSteps = 6;           // between the ticks of a value axis
 
 // Okabe and Ito's palette, which readers with any colour vision tell apart.
 const std::array<QColor, 7> Palette{QColor(0x00, 0x72, 0xB2), QColor(0xD5, 0x5E, 0x00), QColor(0x00, 0x9E, 0x73),
@@ -134,6 +135,12 @@ qreal strideFor(qreal needed, qreal band, qsizetype count)
 {
     const qreal stride = std::ceil(needed / band);
     return band > 0 && stride < qreal(count) ? std::max<qreal>(1, stride) : qreal(std::max<qsizetype>(1, count));
+}
+
+// How many steps of `each` a value axis of `length` has room for.
+int stepsFitting(qreal length, qreal each)
+{
+    return length > 0 ? std::clamp(int(length / each), 1, MostSteps) : 1;
 }
 
 QStringList tickLabels(const AxisScale &scale)
@@ -249,7 +256,8 @@ void ChartDrawing::layOut()
     }
 
     if (m_chart.type == ChartType::Bars) {
-        m_scale = scaleOf(rangeOf(m_chart.series, [](const Series &) { return true; }), 6);
+        const ValueRange range = rangeOf(m_chart.series, [](const Series &) { return true; });
+        m_scale = scaleOf(range, MostSteps);
         const qreal bottom = TickLength + Gap + lineHeight + (m_chart.valueTitle.isEmpty() ? 0 : Gap + lineHeight);
         m_plot = QRectF(area.left(), area.top(), area.width(), area.height() - bottom);
         layOutCategories(m_plot.height(), area.width() * LongestCaption);
@@ -262,23 +270,30 @@ void ChartDrawing::layOut()
         const qreal lastTick = label.horizontalAdvance(tickLabels(m_scale).last()) / 2;
         m_plot.setLeft(area.left() + m_categoryLabelSpan + TickLength + Gap);
         m_plot.setRight(area.right() - std::max(lastTick, valueWidth + Gap));
+        // A narrow plot has fewer ticks, so that their labels keep apart.
+        const int fit = stepsFitting(m_plot.width(), widestText(label, tickLabels(m_scale)) + 4 * Gap);
+        if (fit < MostSteps)
+            m_scale = scaleOf(range, fit);
         return;
     }
 
     const ValueRange left = rangeOf(m_chart.series, [](const Series &s) { return !s.rightAxis; });
     const ValueRange right = rangeOf(m_chart.series, [](const Series &s) { return s.rightAxis; });
     m_hasRight = right.any;
-    // The two axes share their ticks' heights: the same number of steps on both.
-    m_scale = scaleOf(left, 6);
-    if (m_hasRight) {
-        m_rightScale = scaleOf(right, 6);
+    const auto makeScales = [&](int maxSteps) {
+        m_scale = scaleOf(left, maxSteps);
+        if (!m_hasRight)
+            return;
+        // The two axes share their ticks' heights: the same number of steps on both.
+        m_rightScale = scaleOf(right, maxSteps);
         const int steps = int(std::lround((m_scale.high - m_scale.low) / m_scale.step));
         const int rightSteps = int(std::lround((m_rightScale.high - m_rightScale.low) / m_rightScale.step));
         if (rightSteps < steps)
             m_rightScale.high += (steps - rightSteps) * m_rightScale.step;
         else
             m_scale.high += (rightSteps - steps) * m_scale.step;
-    }
+    };
+    makeScales(MostSteps);
     const qreal leftWidth = valueAxisWidth(m_scale, m_chart.valueTitle);
     const qreal rightWidth = m_hasRight ? valueAxisWidth(m_rightScale, m_chart.rightValueTitle) : 2 * Gap;
     m_plot = QRectF(area.left() + leftWidth, area.top() + lineHeight / 2, area.width() - leftWidth - rightWidth, 0);
@@ -295,6 +310,10 @@ void ChartDrawing::layOut()
     const qreal below =
         TickLength + Gap + m_categoryLabelSpan + (m_chart.categoryTitle.isEmpty() ? 0 : Gap + lineHeight);
     m_plot.setBottom(area.bottom() - below);
+    // A low plot has fewer ticks, so that their labels keep apart.
+    const int fit = stepsFitting(m_plot.height(), 1.5 * lineHeight);
+    if (fit < MostSteps)
+        makeScales(fit);
 }
 
 double ChartDrawing::categoryCentre(int category) const
