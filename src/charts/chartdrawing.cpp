@@ -19,12 +19,12 @@ constexpr qreal TickLength = 5;
 constexpr qreal LineWidth = 2.5;
 constexpr qreal MarkerRadius = 4;
 constexpr qreal LegendSample = 36;
-constexpr qreal BarShare = 0.7;        // of a category's band; the rest parts the bars
-constexpr qreal Sin45 = 0.70710678;    // captions along the bottom are turned by 45° when they do not fit
-constexpr qreal LongestCaption = 0.4;  // of the chart's width: a bar's caption is cut beyond it
-constexpr qreal TallestCaption = 0.4;  // of the plot's and captions' height: the turned captions' share at most
-constexpr qreal NearPoint = 12;        // how far from a point the cursor still names it
-constexpr int MostSteps = 6;           // between the ticks of a value axis
+constexpr qreal BarShare = 0.7;       // of a category's band; the rest parts the bars
+constexpr qreal Sin45 = 0.70710678;   // captions along the bottom are turned by 45° when they do not fit
+constexpr qreal LongestCaption = 0.4; // of the chart's width: a bar's caption is cut beyond it
+constexpr qreal TallestCaption = 0.4; // of the plot's and captions' height: the turned captions' share at most
+constexpr qreal NearPoint = 12;       // how far from a point the cursor still names it
+constexpr int MostSteps = 6;          // between the ticks of a value axis
 
 // Okabe and Ito's palette, which readers with any colour vision tell apart.
 const std::array<QColor, 7> Palette{QColor(0x00, 0x72, 0xB2), QColor(0xD5, 0x5E, 0x00), QColor(0x00, 0x9E, 0x73),
