@@ -13,6 +13,8 @@
 #include <QSvgGenerator>
 #endif
 
+#include <functional>
+
 namespace charts {
 
 bool writesSvg()
@@ -33,7 +35,7 @@ namespace {
         QStringLiteral("Nie można zapisać wykresu w pliku %1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
-// Paints on a device the painter cannot start on (a broken file) only after saying so.
+// Paints on the device; one the painter cannot start on (a broken file) is a FileError.
 void paintOn(QPaintDevice &device, const QString &path, const std::function<void(QPainter &)> &paint)
 {
     QPainter painter;

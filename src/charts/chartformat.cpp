@@ -1,7 +1,5 @@
 #include "chartformat.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 
@@ -13,12 +11,9 @@ QString numberText(double value, int decimals)
     const double scale = std::pow(10.0, decimals);
     if (std::round(value * scale) == 0)
         value = 0;
-    // Polish groups thousands with a non-breaking space, except in four-digit numbers:
-    // every number is grouped here, so that the labels of one axis line up.
-    const QLocale polish(QLocale::Polish, QLocale::Poland);
-    QString text = polish.toString(std::fabs(value), 'f', decimals);
-    const QChar group = polish.groupSeparator().at(0);
-    text.remove(group);
+    // Thousands in groups of three, four-digit numbers too (unlike Qt's Polish
+    // locale), so that the labels of one axis line up.
+    QString text = QString::number(std::fabs(value), 'f', decimals).replace(u'.', u',');
     const qsizetype comma = text.indexOf(u',');
     for (qsizetype at = (comma < 0 ? text.size() : comma) - 3; at > 0; at -= 3)
         text.insert(at, QChar(0x00A0));
