@@ -4,7 +4,8 @@
 #
 #   scripts/build-windows.sh [--qt-only]
 #
-# Qt 6.4.2 (qtbase, from Debian's source package) and libxml2 are built for Windows once into
+# Qt 6.4.2 (qtbase and, when its source can be had, qtsvg, from Debian's source packages) and
+# libxml2 are built for Windows once into
 # TERVALA_QT_WIN_CACHE (default /var/cache/tervala-qt-win, or ~/.cache/tervala-qt-win when not root)
 # and reused on later runs; the first build takes 20-40 minutes on two cores. --qt-only stops
 # after Qt. TERVALA_WIN_JOBS sets the parallel jobs (default 2).
@@ -87,24 +88,24 @@ if [ ! -f "$prefix/.qtbase-done" ]; then
 fi
 
 
-# Qt Charts (the charts of "Porównanie okresów"), from Debian's source, on the Qt built above.
-# When its source cannot be fetched (the mirror of this machine lacks it), the Windows build
-# has no charts.
-charts=OFF
-if [ -f "$prefix/.qtcharts-done" ]; then
-    charts=ON
+# Qt SVG (the charts' SVG files), from Debian's source, on the Qt built above. When its source
+# cannot be fetched (this machine's mirror answers 404 for its tarball), the Windows build draws
+# the same charts and writes them as PNG and PDF, not SVG.
+svg=OFF
+if [ -f "$prefix/.qtsvg-done" ]; then
+    svg=ON
 else
-    src=$(fetch_source qt6-charts "qt6-charts-$qt_version*")
+    src=$(fetch_source qt6-svg "qt6-svg-$qt_version*")
     if [ -n "$src" ]; then
-        cmake -G Ninja -S "$src" -B "$cache/build-qtcharts" \
+        cmake -G Ninja -S "$src" -B "$cache/build-qtsvg" \
             -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" "${host_qt[@]}" \
             -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
-        nice -n 10 cmake --build "$cache/build-qtcharts" --parallel "$jobs"
-        cmake --install "$cache/build-qtcharts"
-        touch "$prefix/.qtcharts-done"
-        charts=ON
+        nice -n 10 cmake --build "$cache/build-qtsvg" --parallel "$jobs"
+        cmake --install "$cache/build-qtsvg"
+        touch "$prefix/.qtsvg-done"
+        svg=ON
     else
-        echo "Qt Charts' source could not be fetched: the Windows build has no charts" >&2
+        echo "Qt SVG's source could not be fetched: the Windows build writes no SVG files" >&2
     fi
 fi
 
@@ -134,7 +135,7 @@ version=$(sed -n 's/^project(Tervala VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 build=$repo/build-win
 PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig cmake -G Ninja -S . -B "$build" \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" "${host_qt[@]}" \
-    -DCMAKE_BUILD_TYPE=Release -DFIREBIRD_INCLUDE_DIR="$fbinclude" -DTERVALA_CHARTS="$charts" -DBUILD_TESTING=ON
+    -DCMAKE_BUILD_TYPE=Release -DFIREBIRD_INCLUDE_DIR="$fbinclude" -DTERVALA_SVG="$svg" -DBUILD_TESTING=ON
 # The program and the tests that run without a database (scripts/test-windows.sh).
 tests=(tst_money tst_textcodec tst_settings tst_dictionaryload tst_xmlreport tst_xmlschema tst_reports tst_pages)
 nice -n 10 cmake --build "$build" --parallel "$jobs" --target tervala "${tests[@]}"
@@ -146,7 +147,7 @@ mkdir -p "$stage"/{platforms,styles,tls,translations}
 cp "$build/tervala.exe" "$stage/"
 x86_64-w64-mingw32-strip "$stage/tervala.exe"
 for m in Core Gui Widgets Network PrintSupport; do cp "$prefix/bin/Qt6$m.dll" "$stage/"; done
-if [ "$charts" = ON ]; then cp "$prefix/bin/Qt6Charts.dll" "$stage/"; fi
+if [ "$svg" = ON ]; then cp "$prefix/bin/Qt6Svg.dll" "$stage/"; fi
 cp "$prefix/plugins/platforms/qwindows.dll" "$prefix/plugins/platforms/qoffscreen.dll" "$stage/platforms/"
 cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 # Printing on Windows is built into Qt6PrintSupport.dll (no plug-in in Qt 6).
@@ -156,6 +157,15 @@ cp "$mingw_gcc/libstdc++-6.dll" "$mingw_gcc/libgcc_s_seh-1.dll" /usr/x86_64-w64-
 cp /usr/share/qt6/translations/qtbase_pl.qm "$stage/translations/" 2>/dev/null || true
 printf '[Paths]\r\nPrefix=.\r\n' >"$stage/qt.conf"
 cp data/tervala-report.xsd "$stage/"
+# The licences: the installer's licence page (UTF-8 with a byte order mark and CRLF, as NSIS reads
+# it) and the full texts of what the folder ships.
+{ printf '\xEF\xBB\xBF'; sed 's/$/\r/' packaging/windows/licencje.txt; } >"$stage/licencje.txt"
+mkdir -p "$stage/licencje"
+cp /usr/share/common-licenses/LGPL-3 "$stage/licencje/LGPL-3.txt"
+cp /usr/share/common-licenses/GPL-3 "$stage/licencje/GPL-3.txt"
+cp "$(fetch_source libxml2 "libxml2-2.9.*")/Copyright" "$stage/licencje/libxml2.txt"
+cat /usr/share/doc/gcc-mingw-w64-base/copyright /usr/share/doc/mingw-w64-common/copyright \
+    >"$stage/licencje/MinGW-w64.txt"
 cp packaging/windows/tervala.nsi "$build/"
 makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$build/Tervala-$version-setup.exe" "$build/tervala.nsi"
 echo "$build/Tervala-$version-setup.exe"

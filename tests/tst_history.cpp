@@ -1,6 +1,7 @@
 // The stored periods side by side on the command line: "history" prints the
 // figures of every period as CSV exactly as the reporting database holds them,
-// "chart" draws one figure over the periods into a PNG or PDF file.
+// "chart" draws one figure over the periods into a PNG, PDF or SVG file.
+#include "charts/chartfiles.h"
 #include "common/messages.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -195,6 +197,12 @@ private slots:
         QTest::newRow("chart, no file") << QStringList{"chart", "PA_L"} << "chart";
         QTest::newRow("chart, other extension") << QStringList{"chart", "PA_L", "a.jpg"} << "a.jpg";
         QTest::newRow("chart, bad size") << QStringList{"chart", "PA_L", "a.png", "--size", "duży"} << "--size";
+        QTest::newRow("chart, no size") << QStringList{"chart", "PA_L", "a.png", "--size"} << "--size";
+        QTest::newRow("chart, too small") << QStringList{"chart", "PA_L", "a.svg", "--size", "319x240"} << "319x240";
+        QTest::newRow("chart, too large")
+            << QStringList{"chart", "PA_L", "a.png", "--size", "8000x8001"} << "od 240 do 8000";
+        QTest::newRow("chart, too many digits")
+            << QStringList{"chart", "PA_L", "a.png", "--size", "99999999999x600"} << "--size";
     }
     void usageErrors()
     {
@@ -262,10 +270,11 @@ private slots:
         QVERIFY2(shown.contains(QStringLiteral("4. Współczynnik strat w danym okresie – wg liczby")),
                  qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral("Współczynnik strat [%]")), qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("01–06.2013")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("I pół. 2013")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("II pół. 2013")), qPrintable(shown));
         // Axis labels with a decimal comma, none with a point.
-        QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("\\d,\\d\\d"))), qPrintable(shown));
-        const QRegularExpression pointed(QStringLiteral("(^|\\s)\\d+\\.\\d\\d(\\s|$)"));
+        QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("(^|\\s)[12],5(\\s|$)"))), qPrintable(shown));
+        const QRegularExpression pointed(QStringLiteral("(^|\\s)\\d+\\.\\d+(\\s|$)"));
         QVERIFY2(!shown.contains(pointed), qPrintable(shown));
 
         // The output guard: a file of another kind is replaced only with --force.
@@ -284,6 +293,32 @@ private slots:
         r = runTervala({"--home", ws.path(), "chart", "PA_L", notes, "--force"});
         QCOMPARE(r.status, 0);
         QCOMPARE(QImageReader(notes).size(), QSize(1200, 800));
+
+        // SVG: well-formed XML, a drawing of the size asked for with the chart's title.
+        const QString svg = ws.path(QStringLiteral("aktywne.svg"));
+        r = runTervala({"--home", ws.path(), "chart", "PA_L", svg, "--size", "320x240"});
+        if (!charts::writesSvg()) {
+            QCOMPARE(r.status, 1);
+            QVERIFY2(r.out.contains(QStringLiteral("nie zapisuje plików SVG")), qPrintable(r.out));
+            return;
+        }
+        QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+        QFile svgFile(svg);
+        QVERIFY(svgFile.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&svgFile);
+        QString viewBox;
+        QString title;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QStringLiteral("svg"))
+                viewBox = xml.attributes().value(QStringLiteral("viewBox")).toString();
+            else if (xml.name() == QStringLiteral("title"))
+                title = xml.readElementText();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(viewBox, QStringLiteral("0 0 320 240"));
+        QVERIFY2(title.contains(QStringLiteral("Pożyczki aktywne")), qPrintable(title));
     }
 
     void chartOfAnEmptyDatabaseIsRefused()

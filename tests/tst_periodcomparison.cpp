@@ -1,25 +1,24 @@
 // "Porównanie okresów": the comparison of the stored periods (its cells, changes
 // and range), and its window with the table, the CSV file, the printed sheet and
 // the charts, on databases of 0, 1 and 20 periods.
+#include "charts/chartfiles.h"
 #include "common/messages.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "reports/reportrenderer.h"
+#include "shell/chartview.h"
 #include "shell/periodcomparisonwindow.h"
 #include "store/history.h"
 #include "store/statisticpairs.h"
 #include "support/csvreader.h"
 #include "support/workspace.h"
 
-#include <QAbstractSeries>
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPainterPath>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -262,7 +261,7 @@ private slots:
         }
         RecordingMessages messages;
         PeriodComparisonWindow window(periods, messages, output::OutputGuard({}, output::Replace::Refuse));
-        window.resize(1400, 800);
+        window.resize(1024, 768);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -297,24 +296,30 @@ private slots:
         if (count == 20)
             QCOMPARE(rows.value(4).mid(2, 3), QStringList({"41975294,06", "2469135,01", "6,25"}));
 
-        // The printed sheet: the header row and every row under the title.
+        // The printed sheet: the header row and every row under the title, then a page per chart.
         const reports::ReportSheet sheet = c.sheet();
         QCOMPARE(sheet.titleLines.value(0), QStringLiteral("Porównanie okresów"));
         QCOMPARE(sheet.rowCount(), 1 + c.rowCount());
         const QString printed = ws.path(QStringLiteral("porownanie.pdf"));
-        reports::writeSheetPdf(sheet, reports::SheetKind::ImportReport, printed);
+        reports::SheetPages pages(sheet, reports::SheetKind::ImportReport);
+        const int tablePages = pages.pageCount();
+        pages.appendPages(charts::chartPages(window.printedCharts()));
+        QCOMPARE(pages.pageCount(), tablePages + (count == 0 ? 0 : 2));
+        reports::writePdf(pages, printed);
         QProcess printedText;
         printedText.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printed, QStringLiteral("-")});
         QVERIFY(printedText.waitForFinished(30000));
         const QString printedShown = QString::fromUtf8(printedText.readAllStandardOutput());
         QVERIFY(printedShown.contains(QStringLiteral("Porównanie okresów")));
         QVERIFY(printedShown.contains(QStringLiteral("mikro – liczba pożyczek")));
+        QCOMPARE(printedShown.contains(QStringLiteral("Współczynnik strat [%]")), count > 0);
         if (!qEnvironmentVariableIsEmpty("TERVALA_SCREENSHOTS"))
             QFile::copy(
                 printed,
                 QDir(qEnvironmentVariable("TERVALA_SCREENSHOTS")).filePath(QStringLiteral("wydruk-%1.pdf").arg(count)));
 
-        // Each chart kind, shown and written to PNG and PDF.
+        // Each chart kind, shown, named under the cursor, written to PNG, PDF and SVG, and printed after the table.
+        window.bb_wszystkieClick();
         auto *kinds = window.findChild<QComboBox *>(QStringLiteral("cb_wykres"));
         window.findChild<QTabWidget *>(QStringLiteral("Pc_porownanie"))->setCurrentIndex(1);
         const QStringList names{"wspolczynnik", "aktywne", "struktura", "wielkosc"};
@@ -324,43 +329,47 @@ private slots:
                 window.findChild<QRadioButton *>(QStringLiteral("rb_wartosci"))->setChecked(true);
             if (kind == 3)
                 window.findChild<QComboBox *>(QStringLiteral("cb_wielkosc"))->setCurrentIndex(figure("PA_W"));
-            QChart *chart = window.chartView()->chart();
-            QVERIFY(chart);
-            QVERIFY2(!chart->title().isEmpty(), qPrintable(names[kind]));
-            const int lines = kind < 2 ? 2 : 1;
-            QCOMPARE(chart->series().size(), lines);
-            if (kind == 2) {
+            ChartView *view = window.chartView();
+            charts::Chart chart = view->chart();
+            QVERIFY2(!chart.title.isEmpty(), qPrintable(names[kind]));
+            QCOMPARE(chart.series.size(), kind < 2 ? 2 : 1);
+            QCOMPARE(chart.type, kind == 2 ? charts::ChartType::Bars : charts::ChartType::Lines);
+            if (kind != 2) {
+                QCOMPARE(chart.categories.size(), count);
+                if (count == 20)
+                    QCOMPARE(chart.categories.first(), QStringLiteral("I pół. 2004"));
+                // The cursor on a line's point names the period and the value.
+                const QPainterPath line = view->drawing().linePath(0);
+                if (count > 0)
+                    QVERIFY(view->drawing().toolTipAt(line.elementAt(0)).startsWith(chart.categories.first()));
+            } else {
                 // One chart per breakdown, its categories from the top down.
                 auto *breakdowns = window.findChild<QComboBox *>(QStringLiteral("cb_podzial"));
                 QCOMPARE(breakdowns->count(), 8);
                 for (int b = breakdowns->count() - 1; b >= 0; --b) {
                     breakdowns->setCurrentIndex(b);
-                    auto *axis =
-                        qobject_cast<QBarCategoryAxis *>(window.chartView()->chart()->axes(Qt::Vertical).value(0));
-                    QVERIFY(axis);
-                    QCOMPARE(axis->categories().size(),
+                    QCOMPARE(view->chart().categories.size(),
                              int(std::count_if(store::StatisticPairs.begin(), store::StatisticPairs.end(),
                                                [b](const store::StatisticPair &p) { return p.group == b; })));
-                    if (b == 2)
-                        screenshot(window, QStringLiteral("wykres-sektor-%1").arg(count));
                 }
-                QCOMPARE(qobject_cast<QBarCategoryAxis *>(window.chartView()->chart()->axes(Qt::Vertical).value(0))
-                             ->categories()
-                             .last(),
-                         QStringLiteral("mikro"));
-                chart = window.chartView()->chart();
+                chart = view->chart();
+                QCOMPARE(chart.categories.first(), QStringLiteral("mikro"));
+                QCOMPARE(chart.series.first().unit, charts::Unit::Money);
             }
+            QCOMPARE(window.printedCharts().size(), count == 0 ? 0 : kind < 2 ? 2 : 3);
             screenshot(window, QStringLiteral("wykres-%1-%2").arg(names[kind]).arg(count));
             const QString png = ws.path(names[kind] + QStringLiteral(".png"));
             QVERIFY(window.exportChart(png));
             QCOMPARE(QImageReader(png).size(), QSize(1200, 800));
+            if (charts::writesSvg())
+                QVERIFY(window.exportChart(ws.path(names[kind] + QStringLiteral(".svg"))));
             const QString pdf = ws.path(names[kind] + QStringLiteral(".pdf"));
             QVERIFY(window.exportChart(pdf));
             QProcess text;
             text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
             QVERIFY(text.waitForFinished(30000));
             const QString shown = QString::fromUtf8(text.readAllStandardOutput()).simplified();
-            QVERIFY2(shown.contains(chart->title().simplified()), qPrintable(shown));
+            QVERIFY2(shown.contains(chart.title.simplified()), qPrintable(shown));
         }
         QVERIFY2(messages.entries().isEmpty(), qPrintable(messages.texts().join(u'|')));
     }

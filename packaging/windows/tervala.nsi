@@ -1,7 +1,8 @@
 ; The Windows installer of Tervala, made by scripts/build-windows.sh:
 ;   makensis -DVERSION=1.16.5 -DSTAGE=build-win/install -DOUTFILE=...setup.exe tervala.nsi
-; STAGE holds the installed folder: tervala.exe, the Qt and MinGW DLLs, Qt's plug-ins, qt.conf
-; and the report file's schema. The Firebird client is not included: the program uses the
+; STAGE holds the installed folder: tervala.exe, the Qt and MinGW DLLs, Qt's plug-ins, qt.conf,
+; the report file's schema, licencje.txt (shown as the licence page) and the folder licencje
+; with the licence texts of the libraries. The Firebird client is not included: the program uses the
 ; Firebird 3 installed on the computer (the one Lokra uses).
 ; A 64-bit installer for a 64-bit program (it runs under wine64 alone, too).
 Target amd64-unicode
@@ -16,6 +17,7 @@ SetCompressor /SOLID lzma
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tervala"
 
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\licencje.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\tervala.exe"
@@ -53,6 +55,8 @@ Section "Uninstall"
     Delete "$INSTDIR\libwinpthread-1.dll"
     Delete "$INSTDIR\qt.conf"
     Delete "$INSTDIR\tervala-report.xsd"
+    Delete "$INSTDIR\licencje.txt"
+    RMDir /r "$INSTDIR\licencje"
     RMDir /r "$INSTDIR\platforms"
     RMDir /r "$INSTDIR\styles"
     RMDir /r "$INSTDIR\tls"

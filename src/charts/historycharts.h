@@ -1,18 +1,13 @@
 #pragma once
 
-// The charts of "Porównanie okresów", drawn with Qt Charts: the loss ratio and
-// the active loans over the periods, one period's breakdowns as bars, and any
-// figure over the periods. Captions are Polish, numbers have a decimal comma,
-// axes carry their units. Qt Charts draws with widgets, so this library stays
-// out of the widget-free core; the window and the command line link it.
+// The charts of "Porównanie okresów": the loss ratio and the active loans over the
+// periods, one period's breakdowns as bars, and any figure over the periods.
+// Captions are Polish, numbers have a decimal comma, axes carry their units.
 
+#include "chart.h"
 #include "store/history.h"
 
 #include <QList>
-#include <QSize>
-#include <QString>
-
-class QChart;
 
 namespace charts {
 
@@ -32,16 +27,14 @@ struct ChartChoice
     bool values = false; // Breakdown: the values in złoty rather than the numbers of loans
 };
 
-// A new chart, owned by the caller, of the periods first to last (for the kinds over periods).
-QChart *makeChart(const QList<store::PeriodFigures> &periods, const ChartChoice &choice, int first, int last);
+// The chart of `choice` over the periods first to last (indexes into `periods`).
+Chart makeChart(const QList<store::PeriodFigures> &periods, const ChartChoice &choice, int first, int last);
 
-// Draws the chart of `choice` into a PNG image of `size` pixels or onto a
-// landscape A4 PDF page, by the file's extension, replacing the file whole.
-// Throws FileError naming the file when it cannot be written.
-void writeChart(const QList<store::PeriodFigures> &periods, const ChartChoice &choice, int first, int last,
-                const QString &path, QSize size);
+// The line chart of one figure over every period (the command line's chart).
+Chart figureChart(const QList<store::PeriodFigures> &periods, int figure);
 
-// The command line's chart: one figure over every period.
-void writeFigureChart(const QList<store::PeriodFigures> &periods, int figure, const QString &path, QSize size);
+// The charts printed after the comparison's table: the loss ratio and the active
+// loans over the periods first to last, and the chart of `shown` when it is another.
+QList<Chart> printedCharts(const QList<store::PeriodFigures> &periods, const ChartChoice &shown, int first, int last);
 
 } // namespace charts

@@ -184,14 +184,6 @@ int deletePeriod(const QStringList &arguments, Messages &)
     });
 }
 
-// The chart library's writer, which only the program links (Qt Charts needs
-// widgets): handed in by runCommand for the one command it runs.
-ChartFileWriter &chartWriter()
-{
-    static ChartFileWriter writer;
-    return writer;
-}
-
 // One row per command: its name, its arguments, what it does on one line, and
 // the function that runs it.
 struct Command
@@ -245,9 +237,9 @@ const Command Commands[] = {
      runHistory},
     {"contracts", "MC RRRR MC RRRR KOLUMNA",
      "wypisuje jako CSV umowy, z których import złożył wielkość kolumny (umowa;klient;liczona;kwota)", runContracts},
-    {"chart", "KOLUMNA PLIK.png|PLIK.pdf [--size SZERxWYS] [--force]",
-     "zapisuje wykres liniowy wielkości we wszystkich okresach",
-     [](const QStringList &args, Messages &messages) { return runChart(args, messages, chartWriter()); }},
+    {"chart", "KOLUMNA PLIK.png|PLIK.pdf|PLIK.svg [--size SZERxWYS] [--force]",
+     "zapisuje wykres liniowy wielkości we wszystkich okresach (obraz PNG lub SVG, strona PDF)",
+     [](const QStringList &args, Messages &messages) { return runChart(args, messages); }},
 };
 
 } // namespace
@@ -300,7 +292,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     return cl;
 }
 
-int runCommand(const CommandLine &commandLine, const ChartFileWriter &writeChart)
+int runCommand(const CommandLine &commandLine)
 {
     if (!commandLine.usageError.isEmpty())
         return usageError(commandLine.usageError);
@@ -314,7 +306,6 @@ int runCommand(const CommandLine &commandLine, const ChartFileWriter &writeChart
     }
     ConsoleMessages messages;
     const QString command = commandLine.words.value(0);
-    chartWriter() = writeChart;
     for (const Command &c : Commands) {
         if (command == QLatin1String(c.name))
             return c.run(commandLine.words.mid(1), messages);

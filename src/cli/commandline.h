@@ -23,6 +23,5 @@ struct CommandLine
     static CommandLine parse(const QStringList &arguments);
 };
 
-// `writeChart` draws the charts of the command "chart" (the program passes the chart library's).
-int runCommand(const CommandLine &commandLine, const ChartFileWriter &writeChart = {});
+int runCommand(const CommandLine &commandLine);
 QString usageText();

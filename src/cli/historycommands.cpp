@@ -1,5 +1,7 @@
 #include "historycommands.h"
 
+#include "charts/chartfiles.h"
+#include "charts/historycharts.h"
 #include "commandsupport.h"
 #include "common/csv.h"
 #include "common/messages.h"
@@ -69,30 +71,43 @@ int runHistory(const QStringList &args, Messages &messages)
     });
 }
 
-int runChart(QStringList args, Messages &messages, const ChartFileWriter &writeChart)
+int runChart(QStringList args, Messages &messages)
 {
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
-    QSize size = DefaultChartSize;
+    QSize size = charts::DefaultChartSize;
     const qsizetype sizeOption = args.indexOf(QStringLiteral("--size"));
     if (sizeOption >= 0) {
-        static const QRegularExpression pattern(QStringLiteral("^(\\d{2,5})x(\\d{2,5})$"));
+        static const QRegularExpression pattern(QStringLiteral("^(\\d{1,6})x(\\d{1,6})$"));
         const QRegularExpressionMatch m = pattern.match(args.value(sizeOption + 1));
         if (!m.hasMatch())
             return usageError(QStringLiteral("Po --size podaj rozmiar obrazu w pikselach, np. 1200x800."));
         size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+        const QSize &low = charts::SmallestChartSize;
+        const QSize &high = charts::LargestChartSize;
+        if (size.width() < low.width() || size.height() < low.height() || size.width() > high.width()
+            || size.height() > high.height())
+            return usageError(QStringLiteral("Rozmiar wykresu %1x%2 jest poza zakresem: szerokość od %3 do %4, "
+                                             "wysokość od %5 do %6 pikseli.")
+                                  .arg(size.width())
+                                  .arg(size.height())
+                                  .arg(low.width())
+                                  .arg(high.width())
+                                  .arg(low.height())
+                                  .arg(high.height()));
         args.remove(sizeOption, 2);
     }
     if (args.size() != 2)
-        return usageError(QStringLiteral("chart wymaga dwóch argumentów: KOLUMNA PLIK.png|PLIK.pdf."));
+        return usageError(QStringLiteral("chart wymaga dwóch argumentów: KOLUMNA PLIK.png|PLIK.pdf|PLIK.svg."));
     const int figure = store::historyFigureIndex(args[0]);
     if (figure < 0)
         return usageError(unknownColumn(args[0]));
     const QString path = QFileInfo(args[1]).absoluteFilePath();
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QStringLiteral("png") && suffix != QStringLiteral("pdf"))
-        return usageError(QStringLiteral("Plik wykresu musi mieć rozszerzenie .png albo .pdf: %1").arg(args[1]));
-    if (!writeChart) {
-        messages.showError(QStringLiteral("Ta wersja programu nie rysuje wykresów."), QStringLiteral("Błąd!"));
+    const std::optional<output::FileKind> kind = charts::chartFileKind(path);
+    if (!kind)
+        return usageError(QStringLiteral("Plik wykresu musi mieć rozszerzenie .png, .pdf albo .svg: %1").arg(args[1]));
+    if (*kind == output::FileKind::Svg && !charts::writesSvg()) {
+        messages.showError(QStringLiteral("Nie można zapisać wykresu: ") + charts::noSvgReason() + u'.',
+                           QStringLiteral("Błąd!"));
         return 1;
     }
     return withHistory(messages, [&](const store::DataModule &dm, const QList<store::PeriodFigures> &periods) {
@@ -102,10 +117,9 @@ int runChart(QStringList args, Messages &messages, const ChartFileWriter &writeC
             return 1;
         }
         const output::OutputGuard guard(dm.protectedFiles(), force ? output::Replace::Force : output::Replace::Refuse);
-        if (!guard.approve(path, suffix == QStringLiteral("png") ? output::FileKind::Png : output::FileKind::Pdf,
-                           messages))
+        if (!guard.approve(path, *kind, messages))
             return 1;
-        writeChart(periods, figure, path, size);
+        charts::writeChartFile(charts::figureChart(periods, figure), path, size);
         print(QStringLiteral("Wykres zapisany w ") + QDir::toNativeSeparators(path));
         return 0;
     });

@@ -32,7 +32,8 @@ bool isOfKind(const QString &path, FileKind kind)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray head = file.read(64);
+    // An SVG file's <svg> element may follow its XML declaration and a comment.
+    QByteArray head = file.read(kind == FileKind::Svg ? 1024 : 64);
     if (head.isEmpty())
         return true; // an empty file holds nothing to lose
     switch (kind) {
@@ -45,6 +46,8 @@ bool isOfKind(const QString &path, FileKind kind)
         return std::none_of(head.cbegin(), head.cend(), [](char c) {
             return (c >= 0 && c < ' ' && c != '\t' && c != '\r' && c != '\n') || c == 0x7F;
         });
+    case FileKind::Svg:
+        return head.contains("<svg");
     case FileKind::Xml:
         break;
     }
@@ -62,6 +65,8 @@ QString kindName(FileKind kind)
         return QStringLiteral("PNG");
     case FileKind::Csv:
         return QStringLiteral("CSV");
+    case FileKind::Svg:
+        return QStringLiteral("SVG");
     case FileKind::Xml:
         break;
     }

@@ -12,7 +12,7 @@ class Messages;
 // the user's answer, and no folder is made but the program's own Eksport.
 namespace output {
 
-enum class FileKind { Pdf, Xml, Png, Csv };
+enum class FileKind { Pdf, Xml, Png, Csv, Svg };
 
 // What becomes of an existing file that is not of the kind being written.
 enum class Replace {
@@ -58,7 +58,7 @@ bool ensureFolderOf(const QString &filePath);
 class WholeFile
 {
 public:
-    // `kind` names the file in the messages ("XML", "PDF", "PNG", "CSV").
+    // `kind` names the file in the messages ("XML", "PDF", "PNG", "CSV", "SVG").
     WholeFile(const QString &path, const QString &kind);
     ~WholeFile(); // without commit() the temporary file is removed
     WholeFile(const WholeFile &) = delete;

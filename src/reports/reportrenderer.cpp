@@ -130,13 +130,7 @@ Band titleBand(SheetKind kind)
 
 QFont reportFont(qreal pixels, bool bold = false)
 {
-    QFont font;
-    // Arial where it is installed; Liberation Sans has the same metrics elsewhere.
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(qRound(px(pixels)));
-    font.setBold(bold);
-    return font;
+    return sansFont(qRound(px(pixels)), bold);
 }
 
 // Design metrics keep the text where it was laid out whatever the resolution it
@@ -267,6 +261,17 @@ QFont titleFont()
 
 } // namespace
 
+QFont sansFont(int pixels, bool bold)
+{
+    QFont font;
+    // Arial where it is installed; Liberation Sans has the same metrics elsewhere.
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
 QPageLayout sheetPageLayout()
 {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
@@ -375,6 +380,12 @@ void SheetPages::paintPage(QPainter &painter, int page) const
 {
     painter.save();
     painter.setClipRect(QRectF(QPointF(0, 0), pageSize()));
+    if (page >= tablePageCount()) {
+        painter.scale(unitsPerPixel, unitsPerPixel);
+        m_extraPages.at(page - tablePageCount())(painter, pageSize() / unitsPerPixel);
+        painter.restore();
+        return;
+    }
     painter.setPen(Qt::black);
     for (int i = 0; i < m_titleLayout->lineCount(); ++i) {
         if (m_titleLinePages[i] == page)

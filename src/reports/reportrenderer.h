@@ -2,6 +2,7 @@
 
 #include "reportsheet.h"
 
+#include <QFont>
 #include <QList>
 #include <QPageLayout>
 #include <QRectF>
@@ -21,12 +22,19 @@ class CellMeasure;
 // The two report definitions differ only in the height of the title band.
 enum class SheetKind { ImportReport, ErrorReport };
 
+// The reports' sans-serif font (Arial, or Liberation Sans with its metrics), `pixels` high.
+QFont sansFont(int pixels, bool bold = false);
+
 // Landscape A4 with 10 mm margins on every side: the page of every report.
 QPageLayout sheetPageLayout();
 
 // Called now and then while a long sheet is laid out or painted, so that the
 // window can redraw itself in the meantime.
 using Heartbeat = std::function<void()>;
+
+// A page that follows a sheet's table (a chart): it paints in pixels of a 96 dpi
+// page into an area of `size` from the origin, the page's printable area.
+using ExtraPage = std::function<void(QPainter &painter, const QSizeF &size)>;
 
 // A sheet laid out on pages of sheetPageLayout(): the bold title band, then the
 // sheet's table of framed cells with the first row on money green, broken between
@@ -44,7 +52,11 @@ public:
     SheetPages(const SheetPages &) = delete;
     SheetPages &operator=(const SheetPages &) = delete;
 
-    int pageCount() const { return int(m_firstPartOfPage.size()) - 1; }
+    // The table's pages and the extra pages after them.
+    int pageCount() const { return tablePageCount() + int(m_extraPages.size()); }
+    int tablePageCount() const { return int(m_firstPartOfPage.size()) - 1; }
+    // Adds pages after the table's (and after those added before), one each.
+    void appendPages(const QList<ExtraPage> &pages) { m_extraPages += pages; }
     // The first title line: the title of the PDF file and of the print job.
     QString title() const { return m_sheet.titleLines.value(0); }
     // The printable area of a page.
@@ -95,7 +107,8 @@ private:
     QList<qreal> m_columnWidths; // inside the frame lines
     QList<RowPart> m_parts;      // in order of rows and pages
     QList<int> m_firstPartOfRow;
-    QList<int> m_firstPartOfPage; // one more than there are pages
+    QList<int> m_firstPartOfPage; // one more than there are pages of the table
+    QList<ExtraPage> m_extraPages;
 };
 
 // Paints pages first to last (numbered from 1) on a paged device, each scaled to

@@ -1,6 +1,3 @@
-#if TERVALA_CHARTS
-#include "charts/historycharts.h"
-#endif
 #include "cli/commandline.h"
 #include "common/apppaths.h"
 #include "common/messages.h"
@@ -86,11 +83,7 @@ int main(int argc, char *argv[])
     AppPaths::setHome(home);
 
     if (windowless)
-#if TERVALA_CHARTS
-        return runCommand(commandLine, charts::writeFigureChart);
-#else
         return runCommand(commandLine);
-#endif
 
     // The installed icon (the build folder has none: the window keeps the default).
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tervala")));

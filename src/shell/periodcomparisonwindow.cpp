@@ -1,6 +1,7 @@
 #include "periodcomparisonwindow.h"
 
-#include "cli/historycommands.h"
+#include "charts/chartfiles.h"
+#include "chartview.h"
 #include "common/messages.h"
 #include "exportfiles.h"
 #include "reportpreview.h"
@@ -8,10 +9,6 @@
 #include "store/statisticpairs.h"
 
 #include <QButtonGroup>
-#if TERVALA_CHARTS
-#include <QChart>
-#include <QChartView>
-#endif
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -47,9 +44,7 @@ PeriodComparisonWindow::PeriodComparisonWindow(QList<store::PeriodFigures> perio
     layout->addWidget(buildRangeBar());
     Pc_porownanie = named(new QTabWidget, "Pc_porownanie");
     Pc_porownanie->addTab(buildTablePage(), QStringLiteral("Tabela"));
-#if TERVALA_CHARTS
     Pc_porownanie->addTab(buildChartPage(), QStringLiteral("Wykresy"));
-#endif
     layout->addWidget(Pc_porownanie, 1);
     auto *close = named(new QPushButton(QStringLiteral("Zamknij")), "bb_zamknij");
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -124,7 +119,6 @@ QWidget *PeriodComparisonWindow::buildTablePage()
     return page;
 }
 
-#if TERVALA_CHARTS
 QWidget *PeriodComparisonWindow::buildChartPage()
 {
     auto *page = new QWidget;
@@ -167,10 +161,14 @@ QWidget *PeriodComparisonWindow::buildChartPage()
 
     bb_png = named(new QPushButton(QStringLiteral("Zapisz jako PNG")), "bb_png");
     bb_pdf = named(new QPushButton(QStringLiteral("Zapisz jako PDF")), "bb_pdf");
+    bb_svg = named(new QPushButton(QStringLiteral("Zapisz jako SVG")), "bb_svg");
     controls->addRow(QString(), bb_png);
     controls->addRow(QString(), bb_pdf);
+    controls->addRow(QString(), bb_svg);
+    bb_svg->setVisible(charts::writesSvg());
     connect(bb_png, &QPushButton::clicked, this, &PeriodComparisonWindow::bb_pngClick);
     connect(bb_pdf, &QPushButton::clicked, this, &PeriodComparisonWindow::bb_pdfClick);
+    connect(bb_svg, &QPushButton::clicked, this, &PeriodComparisonWindow::bb_svgClick);
 
     for (QComboBox *combo : {cb_wykres, cb_wielkosc, cb_okres, cb_podzial})
         connect(combo, &QComboBox::currentIndexChanged, this, &PeriodComparisonWindow::chartChoiceChanged);
@@ -180,14 +178,11 @@ QWidget *PeriodComparisonWindow::buildChartPage()
     left->addLayout(controls);
     left->addStretch(1);
     row->addLayout(left);
-    cv_wykres = named(new QChartView(new QChart), "cv_wykres");
-    cv_wykres->setRenderHint(QPainter::Antialiasing);
-    cv_wykres->setMinimumSize(640, 420);
+    cv_wykres = named(new ChartView, "cv_wykres");
     row->addWidget(cv_wykres, 1);
     chartChoiceChanged();
     return page;
 }
-#endif
 
 void PeriodComparisonWindow::setRange(int first, int last)
 {
@@ -233,14 +228,16 @@ void PeriodComparisonWindow::chartChoiceChanged()
 
 void PeriodComparisonWindow::showChart()
 {
-#if TERVALA_CHARTS
-    if (!cv_wykres)
-        return;
-    QChart *old = cv_wykres->chart();
-    cv_wykres->setChart(
-        charts::makeChart(m_periods, chartChoice(), m_comparison.firstShown(), m_comparison.lastShown()));
-    delete old;
-#endif
+    if (cv_wykres)
+        cv_wykres->setChart(
+            charts::makeChart(m_periods, chartChoice(), m_comparison.firstShown(), m_comparison.lastShown()));
+}
+
+QList<charts::Chart> PeriodComparisonWindow::printedCharts() const
+{
+    if (m_periods.isEmpty())
+        return {};
+    return charts::printedCharts(m_periods, chartChoice(), m_comparison.firstShown(), m_comparison.lastShown());
 }
 
 bool PeriodComparisonWindow::exportCsv(const QString &path)
@@ -250,22 +247,16 @@ bool PeriodComparisonWindow::exportCsv(const QString &path)
 
 bool PeriodComparisonWindow::exportChart(const QString &path)
 {
-#if TERVALA_CHARTS
     try {
-        const bool pdf = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
-        if (!m_guard.approve(path, pdf ? output::FileKind::Pdf : output::FileKind::Png, m_messages))
+        const std::optional<output::FileKind> kind = charts::chartFileKind(path);
+        if (!kind || !m_guard.approve(path, *kind, m_messages))
             return false;
-        charts::writeChart(m_periods, chartChoice(), m_comparison.firstShown(), m_comparison.lastShown(), path,
-                           DefaultChartSize);
+        charts::writeChartFile(cv_wykres->chart(), path);
         return true;
     } catch (const std::exception &error) {
         showFailure(m_messages, error);
         return false;
     }
-#else
-    Q_UNUSED(path);
-    return false;
-#endif
 }
 
 void PeriodComparisonWindow::bb_csvClick()
@@ -278,21 +269,31 @@ void PeriodComparisonWindow::bb_csvClick()
 
 void PeriodComparisonWindow::bb_drukujClick()
 {
-    ReportPreview::showModal(m_comparison.sheet(), reports::SheetKind::ImportReport, m_messages, m_guard, this);
+    ReportPreview::showModal(m_comparison.sheet(), reports::SheetKind::ImportReport, m_messages, m_guard, this,
+                             charts::chartPages(printedCharts()));
+}
+
+void PeriodComparisonWindow::askAndExportChart(const QString &caption, const QString &filter, const QString &suffix)
+{
+    const QString path = askSavePath(this, caption, filter, suffix);
+    if (!path.isEmpty())
+        exportChart(path);
 }
 
 void PeriodComparisonWindow::bb_pngClick()
 {
-    const QString path = askSavePath(this, QStringLiteral("Zapisz wykres jako PNG"),
-                                     QStringLiteral("Obrazy PNG (*.png)"), QStringLiteral(".png"));
-    if (!path.isEmpty())
-        exportChart(path);
+    askAndExportChart(QStringLiteral("Zapisz wykres jako PNG"), QStringLiteral("Obrazy PNG (*.png)"),
+                      QStringLiteral(".png"));
 }
 
 void PeriodComparisonWindow::bb_pdfClick()
 {
-    const QString path = askSavePath(this, QStringLiteral("Zapisz wykres jako PDF"),
-                                     QStringLiteral("Pliki PDF (*.pdf)"), QStringLiteral(".pdf"));
-    if (!path.isEmpty())
-        exportChart(path);
+    askAndExportChart(QStringLiteral("Zapisz wykres jako PDF"), QStringLiteral("Pliki PDF (*.pdf)"),
+                      QStringLiteral(".pdf"));
+}
+
+void PeriodComparisonWindow::bb_svgClick()
+{
+    askAndExportChart(QStringLiteral("Zapisz wykres jako SVG"), QStringLiteral("Rysunki SVG (*.svg)"),
+                      QStringLiteral(".svg"));
 }

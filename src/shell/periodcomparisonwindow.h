@@ -6,9 +6,9 @@
 
 #include <QDialog>
 
+class ChartView;
 class Messages;
 class QCheckBox;
-class QChartView;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -20,7 +20,8 @@ class QWidget;
 // The window "Porównanie okresów": the periods stored in the reporting database
 // side by side, as a table (with the change against the previous period) and as
 // charts, for all periods or a range. The table is exported to CSV and printed
-// through the report engine; each chart is saved as PNG or PDF.
+// through the report engine with the charts after it; each chart is saved as PNG,
+// PDF or SVG.
 class PeriodComparisonWindow : public QDialog
 {
     Q_OBJECT
@@ -32,7 +33,9 @@ public:
     reports::PeriodComparison &comparison() { return m_comparison; }
     // The choice behind the chart shown.
     charts::ChartChoice chartChoice() const;
-    QChartView *chartView() const { return cv_wykres; }
+    ChartView *chartView() const { return cv_wykres; }
+    // The charts printed after the table.
+    QList<charts::Chart> printedCharts() const;
 
     // The range of the two combo boxes, as indexes into the periods.
     void setRange(int first, int last);
@@ -47,11 +50,13 @@ public:
     void bb_drukujClick();
     void bb_pngClick();
     void bb_pdfClick();
+    void bb_svgClick();
 
 private:
     QWidget *buildRangeBar();
     QWidget *buildTablePage();
-    QWidget *buildChartPage(); // only with TERVALA_CHARTS
+    QWidget *buildChartPage();
+    void askAndExportChart(const QString &caption, const QString &filter, const QString &suffix);
     void rangeChanged();
     void chartChoiceChanged();
     void showChart();
@@ -78,7 +83,8 @@ private:
     QLabel *l_wielkosc = nullptr;
     QLabel *l_okres = nullptr;
     QLabel *l_podzial = nullptr;
-    QChartView *cv_wykres = nullptr;
+    ChartView *cv_wykres = nullptr;
     QPushButton *bb_png = nullptr;
     QPushButton *bb_pdf = nullptr;
+    QPushButton *bb_svg = nullptr;
 };

@@ -32,10 +32,11 @@ void printSheet(const reports::SheetPages &pages, QPrinter &printer)
 } // namespace
 
 ReportPreview::ReportPreview(const reports::ReportSheet &sheet, reports::SheetKind kind, Messages &messages,
-                             output::OutputGuard guard, QWidget *parent)
+                             output::OutputGuard guard, QWidget *parent, const QList<reports::ExtraPage> &extraPages)
     : QPrintPreviewDialog(parent), m_pages(std::make_unique<reports::SheetPages>(sheet, kind)), m_messages(messages),
       m_guard(std::move(guard))
 {
+    m_pages->appendPages(extraPages);
     setWindowTitle(QStringLiteral("Podgląd wydruku"));
     printer()->setPageLayout(reports::sheetPageLayout());
     printer()->setDocName(m_pages->title());
@@ -55,9 +56,10 @@ ReportPreview::ReportPreview(const reports::ReportSheet &sheet, reports::SheetKi
 ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::showModal(const reports::ReportSheet &sheet, reports::SheetKind kind, Messages &messages,
-                              const output::OutputGuard &guard, QWidget *parent)
+                              const output::OutputGuard &guard, QWidget *parent,
+                              const QList<reports::ExtraPage> &extraPages)
 {
-    ReportPreview preview(sheet, kind, messages, guard, parent);
+    ReportPreview preview(sheet, kind, messages, guard, parent, extraPages);
     // A landscape page needs room: the preview opens as large as the window.
     preview.resize(parent ? parent->size() : QSize(1200, 800));
     preview.exec();

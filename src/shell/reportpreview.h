@@ -17,14 +17,17 @@ class ReportPreview : public QPrintPreviewDialog
     Q_OBJECT
 
 public:
-    // `guard` checks the file the user chooses for "Zapisz jako PDF".
+    // `guard` checks the file the user chooses for "Zapisz jako PDF"; `extraPages`
+    // follow the sheet's table.
     ReportPreview(const reports::ReportSheet &sheet, reports::SheetKind kind, Messages &messages,
-                  output::OutputGuard guard, QWidget *parent = nullptr);
+                  output::OutputGuard guard, QWidget *parent = nullptr,
+                  const QList<reports::ExtraPage> &extraPages = {});
     ~ReportPreview() override;
 
     // Shows the preview of the sheet and returns when the user has closed it.
     static void showModal(const reports::ReportSheet &sheet, reports::SheetKind kind, Messages &messages,
-                          const output::OutputGuard &guard, QWidget *parent = nullptr);
+                          const output::OutputGuard &guard, QWidget *parent = nullptr,
+                          const QList<reports::ExtraPage> &extraPages = {});
 
     const reports::SheetPages &pages() const { return *m_pages; }
     QAction *exportAction() const { return m_export; }

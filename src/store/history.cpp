@@ -76,6 +76,11 @@ QString HistoryFigure::caption() const
 
 QString HistoryFigure::unit() const
 {
+    return unitText(kind);
+}
+
+QString unitText(FigureKind kind)
+{
     switch (kind) {
     case FigureKind::Count:
         return QStringLiteral("szt.");

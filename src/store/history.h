@@ -21,6 +21,8 @@ namespace store {
 
 // Counts are whole numbers, values exact amounts in złoty, loss ratios percents.
 enum class FigureKind { Count, Money, Ratio };
+// The unit of a kind of figure: "szt.", "zł" or "%".
+QString unitText(FigureKind kind);
 
 struct HistoryFigure
 {

@@ -52,13 +52,19 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
 # dpkg-shlibdeps's part (the linked libraries) and ours (what is loaded at run time).
-for package in libqt6widgets6 libqt6printsupport6 libqt6network6 libfbclient2 libc6 libstdc++6 \
+for package in libqt6widgets6 libqt6printsupport6 libqt6network6 libqt6svg6 libfbclient2 libc6 libstdc++6 \
     firebird3.0-server-core libqt6gui6 fonts-liberation; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
+# Qt Charts is GPL-3 only: no library of a licence that conflicts with the package's.
+[[ "$depends" != *libqt6charts* ]] || fail "Depends on Qt Charts: $depends"
 
 # The installed files as the desktop validators read them.
 dpkg-deb -x "$deb" "$work/root"
+# The copyright file names the licence of every library the program links or loads.
+for licence in "LGPL-3" "Initial Developer's Public License" "InterBase Public License" "MIT licence"; do
+    grep -q "$licence" "$work/root/usr/share/doc/tervala/copyright" || fail "the copyright file lacks $licence"
+done
 desktop-file-validate "$work/root/usr/share/applications/pl.tervala.Tervala.desktop" || fail "desktop-file-validate"
 grep -qx 'Categories=Office;Finance;' "$work/root/usr/share/applications/pl.tervala.Tervala.desktop" ||
     fail "not in Office;Finance;"
