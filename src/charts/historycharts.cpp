@@ -8,6 +8,7 @@
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QBuffer>
 #include <QChart>
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QBuffer>
 #include <QValueAxis>
 
 #include <cmath>

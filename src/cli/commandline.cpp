@@ -147,23 +147,23 @@ int importPeriod(const QStringList &arguments, Messages &)
             QStringLiteral("import wymaga czterech argumentów: MC RRRR MC RRRR [--overwrite] [--force]."));
     CountingMessages messages(overwrite);
     bool reportsSaved = true;
-    const int status = command::withWorkflow(messages, [&](store::DataModule &, PeriodWorkflow &workflow,
-                                                           store::PageModel &) {
-        workflow.setReplaceFiles(force ? output::Replace::Force : output::Replace::Refuse);
-        ConsoleImportOutput output;
-        const store::PeriodChoice choice{args[0], args[1], args[2], args[3]};
-        if (!workflow.importPeriod(choice, output)) {
-            // The only question of the import: may a period imported before be replaced?
-            if (messages.declined > 0)
-                print(QStringLiteral(
-                    "Okres pozostał bez zmian. Aby zaimportować go ponownie, dodaj opcję --overwrite: strony "
-                    "„Dane zbiorcze” i „Aktywne i stracone pożyczki” zostaną zaimportowane na nowo, a „Dane "
-                    "Funduszu”, „Kapitał pożyczkowy” i „Zasady gospodarowania” pozostaną bez zmian."));
-            return false;
-        }
-        reportsSaved = workflow.lastImportReportsSaved();
-        return true;
-    });
+    const int status =
+        command::withWorkflow(messages, [&](store::DataModule &, PeriodWorkflow &workflow, store::PageModel &) {
+            workflow.setReplaceFiles(force ? output::Replace::Force : output::Replace::Refuse);
+            ConsoleImportOutput output;
+            const store::PeriodChoice choice{args[0], args[1], args[2], args[3]};
+            if (!workflow.importPeriod(choice, output)) {
+                // The only question of the import: may a period imported before be replaced?
+                if (messages.declined > 0)
+                    print(QStringLiteral(
+                        "Okres pozostał bez zmian. Aby zaimportować go ponownie, dodaj opcję --overwrite: strony "
+                        "„Dane zbiorcze” i „Aktywne i stracone pożyczki” zostaną zaimportowane na nowo, a „Dane "
+                        "Funduszu”, „Kapitał pożyczkowy” i „Zasady gospodarowania” pozostaną bez zmian."));
+                return false;
+            }
+            reportsSaved = workflow.lastImportReportsSaved();
+            return true;
+        });
     return status == 0 && !reportsSaved ? command::DoneButFileNotSaved : status;
 }
 
