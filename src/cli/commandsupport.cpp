@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "store/datamodule.h"
 #include "store/pagemodel.h"
+#include "workflow/backupworkflow.h"
 #include "workflow/periodworkflow.h"
 #include "workflow/startuptask.h"
 
@@ -70,6 +71,12 @@ bool connectReportingDatabase(store::DataModule &dm, Messages &messages)
     NoWindow sink;
     StartupTask(dm, messages, sink).connectReportingDatabase();
     return !dm.KsuFailed;
+}
+
+backup::WithoutBackup takeBackupOption(QStringList &args)
+{
+    return args.removeAll(QStringLiteral("--bez-kopii")) > 0 ? backup::WithoutBackup::Skip
+                                                             : backup::WithoutBackup::Refuse;
 }
 
 int withWorkflow(Messages &messages, const PeriodWork &work)

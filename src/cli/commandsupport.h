@@ -5,6 +5,10 @@
 
 #include <functional>
 
+namespace backup {
+enum class WithoutBackup;
+}
+
 class Messages;
 class PeriodWorkflow;
 namespace store {
@@ -33,6 +37,10 @@ bool connectDatabases(store::DataModule &dm, Messages &messages);
 // Connects the reporting database alone, for commands that only read it; false
 // when it is out of reach (the error shown).
 bool connectReportingDatabase(store::DataModule &dm, Messages &messages);
+
+// Takes the option --bez-kopii out of `args`: with it no automatic backup is
+// made; without it a failed one stops the command.
+backup::WithoutBackup takeBackupOption(QStringList &args);
 
 // True when the work was done; false after a refusal it has shown.
 using PeriodWork = std::function<bool(store::DataModule &, PeriodWorkflow &, store::PageModel &)>;
