@@ -5,6 +5,7 @@
 #include "common/apppaths.h"
 #include "common/fileerror.h"
 #include "db/connection.h"
+#include "db/sqlscript.h"
 #include "store/backups.h"
 #include "support/cli.h"
 #include "support/databasedump.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -26,6 +28,21 @@ bool replaceFile(const QString &from, const QString &to)
 QStringList namesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void runSql(const QString &database, const QString &script)
+{
+    db::Connection c;
+    c.setDatabase(QString(), database);
+    c.open();
+    db::runSqlScript(c, script);
+    c.close();
+}
+
+QByteArray readIni(const Workspace &ws)
+{
+    QFile f(ws.path(QStringLiteral("TV.ini")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -57,7 +74,13 @@ private slots:
         QDir(m_ws.path(QStringLiteral("Kopie"))).removeRecursively();
     }
 
-    void init() { QVERIFY(replaceFile(stocked(), ksu())); }
+    void init()
+    {
+        QVERIFY(replaceFile(stocked(), ksu()));
+        QDir(m_ws.path(QStringLiteral("Kopie"))).removeRecursively();
+        QFile::remove(m_ws.path(QStringLiteral("Kopie")));
+        m_ws.writeEmbeddedIni();
+    }
 
     // Backup and restore on the embedded engine and over the server; the restored
     // database holds every row of the original.
@@ -132,6 +155,120 @@ private slots:
         }
         QCOMPARE(dump::dumpDatabaseFile(occupied), occupiedDump);
         QDir(settings.localFolder).removeRecursively();
+    }
+
+    // Each operation that removes or replaces data is preceded by an automatic
+    // backup holding the database exactly as it was before it.
+    void automaticBackupBeforeEachOperation_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("prepare"); // SQL run on the database first
+        QTest::newRow("delete-period") << QStringList{"delete-period", "01", "2013", "06", "2013", "--yes"}
+                                       << "usuwanie-okresu" << QString();
+        QTest::newRow("import --overwrite")
+            << QStringList{"import", "01", "2013", "06", "2013", "--overwrite"} << "przykrycie-okresu" << QString();
+        QTest::newRow("load-dictionary") << QStringList{"load-dictionary", "slownik.txt"} << "wczytanie-slownika"
+                                         << QString();
+        QTest::newRow("upgrade-schema") << QStringList{"upgrade-schema"} << "uaktualnienie-schematu"
+                                        << QStringLiteral("DROP TABLE LISTY_UMOW;");
+    }
+    void automaticBackupBeforeEachOperation()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, tag);
+        QFETCH(QString, prepare);
+        if (!prepare.isEmpty())
+            runSql(ksu(), prepare);
+        QFile dictionary(m_ws.path(QStringLiteral("slownik.txt")));
+        QVERIFY(dictionary.open(QIODevice::WriteOnly));
+        dictionary.write("Grupa\r\n1\r\n0\r\n0\r\nSkladnik\r\n2\r\n1\r\n1\r\n");
+        dictionary.close();
+        const QStringList before = dump::dumpDatabaseFile(ksu());
+        const QString kopie = m_ws.path(QStringLiteral("Kopie"));
+        QDir(kopie).removeRecursively();
+
+        const CliResult r = runTervala(QStringList{"--home", m_ws.path()} + arguments, 120000, m_ws.path());
+        QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+        const QStringList backups = QDir(kopie).entryList({QStringLiteral("*.fbk")}, QDir::Files);
+        QCOMPARE(backups.size(), 1);
+        QVERIFY2(backups.first().endsWith(QStringLiteral("_auto-") + tag + QStringLiteral(".fbk")),
+                 qPrintable(backups.first()));
+        QVERIFY(dump::dumpDatabaseFile(ksu()) != before);
+        const QString restored = m_ws.path(QStringLiteral("przed-%1.fdb").arg(tag));
+        store::restoreReportingDatabase(QDir(kopie).filePath(backups.first()), restored);
+        const QStringList restoredDump = dump::dumpDatabaseFile(restored);
+        QVERIFY2(restoredDump == before, qPrintable(dump::firstDifference(before, restoredDump)));
+        QDir(kopie).removeRecursively();
+    }
+
+    // A failed automatic backup stops the operation before it changes anything and
+    // says how to go on; --bez-kopii goes on without one.
+    void failedAutomaticBackupStopsTheOperation()
+    {
+        const QStringList before = dump::dumpDatabaseFile(ksu());
+        // A file where the folder Kopie should be: the backup cannot be written.
+        QFile blocker(m_ws.path(QStringLiteral("Kopie")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QStringList deletion{"--home", m_ws.path(), "delete-period", "01", "2013", "06", "2013", "--yes"};
+        const CliResult refused = runTervala(deletion);
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.out.contains(QStringLiteral("Kopia zapasowa: Nie udało się wykonać automatycznej kopii "
+                                                     "zapasowej bazy danych (przed usunięciem okresu)")),
+                 qPrintable(refused.out));
+        QVERIFY2(refused.out.contains(QStringLiteral("--bez-kopii")), qPrintable(refused.out));
+        QCOMPARE(dump::dumpDatabaseFile(ksu()), before);
+
+        const CliResult without = runTervala(deletion + QStringList{"--bez-kopii"});
+        QVERIFY2(without.status == 0, qPrintable(without.out + without.err));
+        QVERIFY(dump::dumpDatabaseFile(ksu()) != before);
+        QVERIFY(QFile::remove(m_ws.path(QStringLiteral("Kopie"))));
+    }
+
+    // Only the newest automatic backups stay, as many as TV.ini's Kopie says; backups
+    // made by hand and other files are never deleted.
+    void rotation()
+    {
+        QTemporaryDir folder;
+        const QString database = QStringLiteral("/dane/ksu.fdb");
+        const QDateTime start(QDate(2026, 1, 10), QTime(8, 0));
+        QStringList automatic;
+        for (int i = 0; i < 5; ++i) {
+            automatic << store::backupFileName(database, start.addDays(i), store::BackupReason::DailyStart);
+            automatic << store::backupFileName(database, start.addDays(i), store::BackupReason::DeletePeriod, 2);
+        }
+        const QStringList others{
+            store::backupFileName(database, start, store::BackupReason::ByHand),
+            store::backupFileName(QStringLiteral("inna.fdb"), start, store::BackupReason::DeletePeriod),
+            QStringLiteral("notatka.txt")};
+        for (const QString &name : automatic + others) {
+            QFile f(folder.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QStringList deleted = store::rotateAutomaticBackups(folder.path(), database, 3);
+        QCOMPARE(deleted, automatic.mid(0, 7));
+        QStringList expected = automatic.mid(7) + others;
+        expected.sort();
+        QCOMPARE(namesIn(folder.path()), expected);
+
+        // The program keeps TV.ini's number after each automatic backup.
+        m_ws.writeIni(readIni(m_ws) + "Kopie=2\r\n");
+        const QString kopie = m_ws.path(QStringLiteral("Kopie"));
+        QVERIFY(QDir().mkpath(kopie));
+        for (const QString &name : automatic + others) {
+            QFile f(QDir(kopie).filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const CliResult r = runTervala({"--home", m_ws.path(), "delete-period", "01", "2013", "06", "2013", "--yes"});
+        QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+        const QStringList left = QDir(kopie).entryList({QStringLiteral("ksu_*_auto-*")}, QDir::Files, QDir::Name);
+        QCOMPARE(left.size(), 2);
+        QCOMPARE(left.first(), automatic.last());
+        QVERIFY(left.last().endsWith(QStringLiteral("_auto-usuwanie-okresu.fbk")));
+        QVERIFY(QFileInfo::exists(QDir(kopie).filePath(others.first())));
+        m_ws.writeEmbeddedIni();
+        QDir(kopie).removeRecursively();
     }
 };
 

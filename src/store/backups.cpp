@@ -165,12 +165,23 @@ bool isAutomaticBackupName(const QString &fileName, const QString &databasePath)
     return match.hasMatch() && match.captured(1) == databaseBaseName(databasePath);
 }
 
-QDateTime backupMomentFromName(const QString &fileName)
+namespace {
+// The moment and the number within its second that a backup's name carries.
+std::pair<QDateTime, int> nameOrder(const QString &fileName)
 {
     static const QRegularExpression moment(
-        QStringLiteral(R"(_(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d)(_\d+)?(_auto-[a-z-]+)?\.fbk$)"));
+        QStringLiteral(R"(_(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d)(?:_(\d+))?(_auto-[a-z-]+)?\.fbk$)"));
     const auto match = moment.match(fileName);
-    return match.hasMatch() ? QDateTime::fromString(match.captured(1), MomentFormat) : QDateTime();
+    if (!match.hasMatch())
+        return {QDateTime(), 0};
+    return {QDateTime::fromString(match.captured(1), MomentFormat),
+            match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()};
+}
+} // namespace
+
+QDateTime backupMomentFromName(const QString &fileName)
+{
+    return nameOrder(fileName).first;
 }
 
 BackupOutcome backupReportingDatabase(const db::Connection &ksu, const BackupSettings &settings, BackupReason reason,
@@ -243,13 +254,8 @@ QStringList rotateAutomaticBackups(const QString &folder, const QString &databas
             automatic << info;
     }
     // Oldest first: by the moment in the name, then by the number within a second.
-    std::sort(automatic.begin(), automatic.end(), [](const QFileInfo &a, const QFileInfo &b) {
-        const QDateTime ma = backupMomentFromName(a.fileName());
-        const QDateTime mb = backupMomentFromName(b.fileName());
-        if (ma != mb)
-            return ma < mb;
-        return a.lastModified() < b.lastModified();
-    });
+    std::sort(automatic.begin(), automatic.end(),
+              [](const QFileInfo &a, const QFileInfo &b) { return nameOrder(a.fileName()) < nameOrder(b.fileName()); });
     QStringList deleted;
     for (qsizetype i = 0; i + keep < automatic.size(); ++i) {
         if (QFile::remove(automatic[i].filePath()))
