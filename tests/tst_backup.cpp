@@ -12,7 +12,10 @@
 #include "support/workspace.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +32,39 @@ QStringList namesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A real file system of its own, a tmpfs of a few kilobytes mounted on a folder;
+// only root may mount one.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString &folder, int kilobytes) : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_mounted =
+            run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"), folder});
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            run(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder});
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
 
 void runSql(const QString &database, const QString &script)
 {
@@ -269,6 +305,94 @@ private slots:
         QVERIFY(QFileInfo::exists(QDir(kopie).filePath(others.first())));
         m_ws.writeEmbeddedIni();
         QDir(kopie).removeRecursively();
+    }
+
+    // The program killed at a random moment of a backup or a restore leaves either
+    // the complete result under its name or nothing under it.
+    void killedBackupsAndRestores()
+    {
+        const QString kopie = m_ws.path(QStringLiteral("Kopie"));
+        const QString backup = m_ws.path(QStringLiteral("pelna.fbk"));
+        QElapsedTimer clock;
+        clock.start();
+        const CliResult clean = runTervala({"--home", m_ws.path(), "backup", backup});
+        const qint64 backupMs = clock.restart();
+        QVERIFY2(clean.status == 0, qPrintable(clean.out + clean.err));
+        const QString target = m_ws.path(QStringLiteral("po-przerwaniu.fdb"));
+        QVERIFY(runTervala({"--home", m_ws.path(), "restore", backup, target}).status == 0);
+        const qint64 restoreMs = clock.elapsed();
+        QVERIFY(QFile::remove(target));
+
+        QRandomGenerator random(20261212u);
+        int killedBackups = 0, completeBackups = 0, killedRestores = 0, completeRestores = 0;
+        for (int run = 0; run < 16; ++run) {
+            const bool restoring = run % 2 == 1;
+            const QStringList arguments = restoring ? QStringList{"--home", m_ws.path(), "restore", backup, target}
+                                                    : QStringList{"--home", m_ws.path(), "backup"};
+            const int delay = int(random.bounded(quint32((restoring ? restoreMs : backupMs) * 6 / 5 + 1)));
+            QProcess program;
+            program.start(QStringLiteral(TERVALA_BINARY), arguments);
+            QVERIFY(program.waitForStarted(30000));
+            const bool killed = !program.waitForFinished(delay);
+            if (killed) {
+                program.kill();
+                QVERIFY(program.waitForFinished(30000));
+            }
+            if (restoring) {
+                killedRestores += killed ? 1 : 0;
+                if (QFileInfo::exists(target)) {
+                    ++completeRestores;
+                    const QStringList restored = dump::dumpDatabaseFile(target);
+                    QVERIFY2(restored == m_stockedDump, qPrintable(dump::firstDifference(m_stockedDump, restored)));
+                    QVERIFY(QFile::remove(target));
+                }
+            } else {
+                killedBackups += killed ? 1 : 0;
+                const QStringList names = QDir(kopie).entryList({QStringLiteral("*.fbk")}, QDir::Files);
+                QVERIFY(names.size() <= 1);
+                if (!names.isEmpty()) {
+                    ++completeBackups;
+                    const CliResult verified =
+                        runTervala({"--home", m_ws.path(), "backup", "--verify", QDir(kopie).filePath(names.first())});
+                    QVERIFY2(verified.status == 0, qPrintable(verified.out + verified.err));
+                }
+                QDir(kopie).removeRecursively();
+            }
+        }
+        qInfo("backups: %d killed, %d complete; restores: %d killed, %d complete", killedBackups, completeBackups,
+              killedRestores, completeRestores);
+        QVERIFY(killedBackups > 0 && killedRestores > 0);
+        // A later restore goes through beside what a killed one left.
+        QVERIFY(runTervala({"--home", m_ws.path(), "restore", backup, target}).status == 0);
+        QCOMPARE(namesIn(m_ws.path()).filter(QStringLiteral(".tervala-")), QStringList());
+    }
+
+    // A disk that fills up during a backup: the backup fails, says so in Polish,
+    // leaves no file in the folder, and the operation waiting for it does not run.
+    void fullDisk()
+    {
+        const QString kopie = m_ws.path(QStringLiteral("Kopie"));
+        // A disk with room for half of the backup.
+        const QString measured = m_ws.path(QStringLiteral("rozmiar.fbk"));
+        QVERIFY(runTervala({"--home", m_ws.path(), "backup", measured}).status == 0);
+        const int kilobytes = int(QFileInfo(measured).size() / 2048);
+        QVERIFY(kilobytes >= 8);
+        SmallDisk disk(kopie, kilobytes);
+        if (!disk.mounted())
+            QSKIP("mounting a small file system needs root");
+        const QStringList before = dump::dumpDatabaseFile(ksu());
+        const CliResult byHand = runTervala({"--home", m_ws.path(), "backup"});
+        QCOMPARE(byHand.status, 1);
+        QVERIFY2(byHand.out.contains(QStringLiteral("brakuje miejsca")), qPrintable(byHand.out));
+        QCOMPARE(namesIn(kopie), QStringList());
+
+        const CliResult deletion =
+            runTervala({"--home", m_ws.path(), "delete-period", "01", "2013", "06", "2013", "--yes"});
+        QCOMPARE(deletion.status, 1);
+        QVERIFY2(deletion.out.contains(QStringLiteral("brakuje miejsca")), qPrintable(deletion.out));
+        QVERIFY2(deletion.out.contains(QStringLiteral("--bez-kopii")), qPrintable(deletion.out));
+        QCOMPARE(namesIn(kopie), QStringList());
+        QCOMPARE(dump::dumpDatabaseFile(ksu()), before);
     }
 };
 
