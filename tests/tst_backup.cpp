@@ -6,9 +6,12 @@
 #include "common/fileerror.h"
 #include "db/connection.h"
 #include "db/sqlscript.h"
+#include "shell/backupactions.h"
 #include "store/backups.h"
+#include "store/datamodule.h"
 #include "support/cli.h"
 #include "support/databasedump.h"
+#include "support/windowdriver.h"
 #include "support/workspace.h"
 
 #include <QDir>
@@ -362,9 +365,99 @@ private slots:
         qInfo("backups: %d killed, %d complete; restores: %d killed, %d complete", killedBackups, completeBackups,
               killedRestores, completeRestores);
         QVERIFY(killedBackups > 0 && killedRestores > 0);
-        // A later restore goes through beside what a killed one left.
-        QVERIFY(runTervala({"--home", m_ws.path(), "restore", backup, target}).status == 0);
-        QCOMPARE(namesIn(m_ws.path()).filter(QStringLiteral(".tervala-")), QStringList());
+        // A later restore goes through beside what killed ones left: their hidden
+        // files, emptied, and no database.
+        const CliResult last = runTervala({"--home", m_ws.path(), "restore", backup, target});
+        QVERIFY2(last.status == 0, qPrintable(last.out + last.err));
+        QCOMPARE(dump::dumpDatabaseFile(target), m_stockedDump);
+        QVERIFY(QFile::remove(target));
+        const QStringList left = namesIn(m_ws.path()).filter(QStringLiteral(".tervala-"));
+        for (const QString &name : left) {
+            QVERIFY2(name.startsWith(QStringLiteral(".tervala-odtwarzanie-")), qPrintable(name));
+            QCOMPARE(QFileInfo(m_ws.path(name)).size(), 0);
+            // Kept for good on this disk, so that no new database of another test takes
+            // the identity that the killed process's lock file names.
+            QVERIFY(QDir().mkpath(QStringLiteral("/tmp/tervala-killed-restores")));
+            QVERIFY(QFile::rename(m_ws.path(name), QStringLiteral("/tmp/tervala-killed-restores/%1-%2")
+                                                       .arg(QCoreApplication::applicationPid())
+                                                       .arg(name)));
+        }
+    }
+
+    // The window: one automatic backup at the first start of the day, the menu's
+    // backup, a restore that switches TV.ini to the new file (keeping the old one),
+    // and the question when an automatic backup fails.
+    void window()
+    {
+        const QString kopie = m_ws.path(QStringLiteral("Kopie"));
+        const QByteArray ini = readIni(m_ws);
+        for (int start = 0; start < 2; ++start) {
+            store::DataModule dm;
+            RecordingMessages messages;
+            MainWindow window(dm, &messages);
+            QVERIFY(startWindow(window));
+            // The second start of the day makes no backup.
+            const QStringList daily = QDir(kopie).entryList({QStringLiteral("*_auto-start-dnia.fbk")}, QDir::Files);
+            QCOMPARE(daily.size(), 1);
+            QVERIFY2(messages.texts().filter(QStringLiteral("Kopia")).isEmpty(),
+                     qPrintable(messages.texts().join(u'\n')));
+            if (start == 0)
+                continue;
+
+            messages.clear();
+            window.findChild<QAction *>(QStringLiteral("KopiaZapasowa"))->trigger();
+            QVERIFY2(messages.entries().size() == 1, qPrintable(messages.texts().join(u'\n')));
+            QVERIFY2(messages.entries().first().text.startsWith(
+                         QStringLiteral("Kopia zapasowa bazy danych zapisana w pliku ") + kopie + u'/'),
+                     qPrintable(messages.entries().first().text));
+            const QStringList byHand = QDir(kopie)
+                                           .entryList({QStringLiteral("ksu_*")}, QDir::Files)
+                                           .filter(QRegularExpression(QStringLiteral(R"(\d\d\.fbk$)")));
+            QCOMPARE(byHand.size(), 1);
+            const QStringList backedUp = dump::dumpDatabaseFile(ksu());
+
+            messages.clear();
+            messages.scriptAnswers({true});
+            const QString restored = m_ws.path(QStringLiteral("z-okna.fdb"));
+            backupactions::restoreInto(&window, dm.KSU, messages, QDir(kopie).filePath(byHand.first()), restored);
+            QCOMPARE(messages.entries().size(), 2);
+            QCOMPARE(messages.entries()[0].kind, RecordingMessages::Kind::Question);
+            QVERIFY2(messages.entries()[0].text.contains(QStringLiteral("Okresy: 2013-01-01 – 2013-06-30")),
+                     qPrintable(messages.entries()[0].text));
+            QCOMPARE(messages.entries()[1].text, QStringLiteral("Zapisano w TV.ini: Path_ksu=%1.\rUruchom program "
+                                                                "ponownie, aby pracować na odtworzonej bazie.")
+                                                     .arg(restored));
+            QVERIFY(QFileInfo::exists(ksu()));
+            QCOMPARE(dump::dumpDatabaseFile(restored), backedUp);
+            const QByteArray switched = readIni(m_ws);
+            QCOMPARE(QString::fromUtf8(switched),
+                     QString::fromUtf8(ini).replace(QStringLiteral("Path_ksu=") + ksu(),
+                                                    QStringLiteral("Path_ksu=") + restored));
+
+            // An automatic backup that fails: the window asks; No keeps the period.
+            m_ws.writeEmbeddedIni();
+            QDir(kopie).removeRecursively();
+            QFile blocker(kopie);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            messages.clear();
+            messages.scriptAnswers({true, false});
+            const char *const combos[] = {"cb_odmc", "cb_odrok", "cb_domc", "cb_dorok"};
+            const QStringList period{"01", "2013", "06", "2013"};
+            for (int i = 0; i < 4; ++i)
+                window.findChild<QComboBox *>(QLatin1String(combos[i]))->setEditText(period.at(i));
+            window.deletePeriod();
+            QCOMPARE(messages.entries().size(), 2);
+            QVERIFY2(messages.entries()[1].text.startsWith(QStringLiteral(
+                         "Nie udało się wykonać automatycznej kopii zapasowej bazy danych (przed usunięciem okresu)")),
+                     qPrintable(messages.entries()[1].text));
+            QVERIFY(messages.entries()[1].text.endsWith(QStringLiteral("Czy kontynuować bez kopii zapasowej?")));
+            QCOMPARE(dm.KSU.isOpen(), true);
+            QVERIFY(QFile::remove(kopie));
+        }
+        // The periods are all there: nothing was deleted without the backup.
+        QCOMPARE(dump::dumpDatabaseFile(ksu()).filter(QStringLiteral("OKRES: ")),
+                 m_stockedDump.filter(QStringLiteral("OKRES: ")));
     }
 
     // A disk that fills up during a backup: the backup fails, says so in Polish,
@@ -396,5 +489,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackup)
+QTEST_MAIN(TestBackup)
 #include "tst_backup.moc"

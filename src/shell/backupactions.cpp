@@ -78,8 +78,13 @@ void restore(QWidget *parent, db::Connection &ksu, Messages &messages)
     const QString newPath = QFileDialog::getSaveFileName(
         parent, QStringLiteral("Przywróć z kopii – nowy plik bazy danych"), AppPaths::home(),
         QStringLiteral("Bazy danych Firebird (*.fdb)"), nullptr, QFileDialog::DontConfirmOverwrite);
-    if (newPath.isEmpty())
-        return;
+    if (!newPath.isEmpty())
+        restoreInto(parent, ksu, messages, backupFile, newPath);
+}
+
+void restoreInto(QWidget *parent, db::Connection &ksu, Messages &messages, const QString &backupFile,
+                 const QString &newPath)
+{
     store::RestoreOutcome outcome;
     try {
         const int tables = ksu.isOpen() ? int(store::countTableRows(ksu).size()) : 0;

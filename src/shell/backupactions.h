@@ -1,6 +1,7 @@
 #pragma once
 
 class Messages;
+class QString;
 class QWidget;
 namespace db {
 class Connection;
@@ -17,5 +18,8 @@ void backUp(QWidget *parent, db::Connection &ksu, Messages &messages);
 // restored into it, what it holds is shown, and the user may switch TV.ini's
 // Path_ksu to it (the old database file stays as it was).
 void restore(QWidget *parent, db::Connection &ksu, Messages &messages);
+// The same with the two files chosen.
+void restoreInto(QWidget *parent, db::Connection &ksu, Messages &messages, const QString &backupFile,
+                 const QString &newPath);
 
 } // namespace backupactions

@@ -8,6 +8,7 @@
 #include "periods.h"
 #include "schemacheck.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,6 +115,20 @@ void removeStaleTemporaries(const QString &folder, const QString &kind)
     const QDir dir(folder);
     for (const QString &name : dir.entryList({TemporaryPrefix + kind + u'*'}, QDir::Files | QDir::Hidden))
         QFile::remove(dir.filePath(name));
+}
+
+// A database that a killed restore was creating leaves Firebird's lock file of the
+// killed process behind, named after the file's identity on the disk and possibly
+// still locked. A new database given the same identity (the disk reuses a deleted
+// file's) would wait for that lock forever, so such a file is kept, emptied.
+void emptyStaleRestores(const QString &folder, const QString &own)
+{
+    const QDir dir(folder);
+    for (const QString &name :
+         dir.entryList({TemporaryPrefix + QStringLiteral("odtwarzanie-*")}, QDir::Files | QDir::Hidden)) {
+        if (name != own)
+            QFile(dir.filePath(name)).resize(0);
+    }
 }
 
 } // namespace
@@ -336,9 +351,12 @@ RestoreOutcome restoreReportingDatabase(const QString &backupFile, const QString
                             .arg(QDir::toNativeSeparators(newPath)));
     if (!target.dir().exists())
         throw FileError(QStringLiteral("Folder %1 nie istnieje.").arg(QDir::toNativeSeparators(target.path())));
-    removeStaleTemporaries(target.path(), QStringLiteral("odtwarzanie-"));
-    const QString temporary =
-        target.dir().filePath(TemporaryPrefix + QStringLiteral("odtwarzanie-") + target.fileName());
+    // A name of its own: the file a killed restore left is never reused (see emptyStaleRestores).
+    const QString temporary = target.dir().filePath(TemporaryPrefix
+                                                    + QStringLiteral("odtwarzanie-%1-%2-")
+                                                          .arg(QCoreApplication::applicationPid())
+                                                          .arg(QDateTime::currentMSecsSinceEpoch())
+                                                    + target.fileName());
     RestoreOutcome outcome;
     outcome.database = target.absoluteFilePath();
     try {
@@ -372,6 +390,7 @@ RestoreOutcome restoreReportingDatabase(const QString &backupFile, const QString
         QFile::remove(temporary);
         throw;
     }
+    emptyStaleRestores(target.path(), QFileInfo(temporary).fileName());
     const QDateTime named = backupMomentFromName(source.fileName());
     outcome.backupMoment = named.isValid() ? named : source.lastModified();
     return outcome;

@@ -96,7 +96,9 @@ struct RestoreOutcome
 // (embedded engine): never over an existing file, and through a hidden temporary
 // file beside it that takes its name only when the restore finished and the
 // result opened as a reporting database of a known schema. A killed restore
-// leaves no database at `newPath`. Throws db::Error or FileError in Polish.
+// leaves no database at `newPath`, only its hidden file, which the next restore
+// empties but keeps (Firebird's lock of the killed process is tied to it).
+// Throws db::Error or FileError in Polish.
 RestoreOutcome restoreReportingDatabase(const QString &backupFile, const QString &newPath,
                                         const db::ServiceProgress &progress = {});
 
