@@ -375,11 +375,17 @@ private slots:
         for (const QString &name : left) {
             QVERIFY2(name.startsWith(QStringLiteral(".tervala-odtwarzanie-")), qPrintable(name));
             QCOMPARE(QFileInfo(m_ws.path(name)).size(), 0);
-            // Kept for good on this disk, so that no new database of another test takes
-            // the identity that the killed process's lock file names.
-            QVERIFY(QDir().mkpath(QStringLiteral("/tmp/tervala-killed-restores")));
-            QVERIFY(QFile::rename(m_ws.path(name), QStringLiteral("/tmp/tervala-killed-restores/%1-%2")
+        }
+        // The files killed processes had open are kept for good on this disk, so that
+        // no new database of a later test takes the identity that a killed process's
+        // lock file names (Firebird would wait for its lock forever).
+        const QString kept = QStringLiteral("/tmp/tervala-killed-processes");
+        QVERIFY(QDir().mkpath(kept));
+        for (const QString &name : left + QStringList{QStringLiteral("ksu.fdb")}) {
+            QVERIFY(QFile::rename(m_ws.path(name), QStringLiteral("%1/%2-%3-%4")
+                                                       .arg(kept)
                                                        .arg(QCoreApplication::applicationPid())
+                                                       .arg(QDateTime::currentMSecsSinceEpoch())
                                                        .arg(name)));
         }
     }
