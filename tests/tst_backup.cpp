@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(outcome.onServer, !host.isEmpty());
         const QString folder = host.isEmpty() ? settings.localFolder : settings.serverFolder;
         QCOMPARE(QFileInfo(outcome.file).path(), folder);
-        QVERIFY2(QRegularExpression(QStringLiteral(R"(^ksu_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.fbk$)"))
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^ksu_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(_\d+)?\.fbk$)"))
                      .match(QFileInfo(outcome.file).fileName())
                      .hasMatch(),
                  qPrintable(outcome.file));
@@ -388,6 +388,53 @@ private slots:
                                                        .arg(QDateTime::currentMSecsSinceEpoch())
                                                        .arg(name)));
         }
+    }
+
+    // Over the server the server writes the backup into TV.ini's folder and the
+    // message names it; a program killed meanwhile does not stop the server, which
+    // finishes the file.
+    void serverBackupByCommand()
+    {
+        const QString folder = m_ws.path(QStringLiteral("serwer-kopie"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        m_ws.writeIni(
+            QStringLiteral("[Settings]\r\nHost=127.0.0.1\r\nPath_ksu=%1\r\nPath=%2\r\nKopie_serwer=%3\r\n"
+                           "UpdateServer=%4\r\n")
+                .arg(ksu(), m_ws.path(QStringLiteral("lokra.fdb")), folder, QString::fromLatin1(NoUpdateServer))
+                .toUtf8());
+        QElapsedTimer clock;
+        clock.start();
+        const CliResult r = runTervala({"--home", m_ws.path(), "backup"});
+        const qint64 cleanMs = clock.elapsed();
+        QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+        const QStringList written = namesIn(folder);
+        QCOMPARE(written.size(), 1);
+        QVERIFY2(r.out.startsWith(QStringLiteral("Kopia zapasowa: Kopia zapasowa bazy danych zapisana przez serwer "
+                                                 "127.0.0.1 w pliku %1/%2 (ścieżka na serwerze)")
+                                      .arg(folder, written.first())),
+                 qPrintable(r.out));
+        QVERIFY(!QFileInfo::exists(m_ws.path(QStringLiteral("Kopie"))));
+
+        QRandomGenerator random(3050u);
+        int killed = 0;
+        for (int run = 0; run < 6; ++run) {
+            QProcess program;
+            program.start(QStringLiteral(TERVALA_BINARY), {"--home", m_ws.path(), "backup"});
+            QVERIFY(program.waitForStarted(30000));
+            if (!program.waitForFinished(int(cleanMs / 2 + random.bounded(quint32(cleanMs / 2 + 1))))) {
+                program.kill();
+                QVERIFY(program.waitForFinished(30000));
+                ++killed;
+            }
+        }
+        qInfo("%d of 6 killed, %lld files on the server", killed, namesIn(folder).size());
+        for (const QString &name : namesIn(folder)) {
+            const QString path = QDir(folder).filePath(name);
+            QTRY_VERIFY2_WITH_TIMEOUT(runTervala({"--home", m_ws.path(), "backup", "--verify", path}).status == 0,
+                                      qPrintable(name), 60000);
+        }
+        QDir(folder).removeRecursively();
     }
 
     // The window: one automatic backup at the first start of the day, the menu's

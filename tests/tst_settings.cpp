@@ -44,10 +44,10 @@ private slots:
                                          << QByteArray("[Settings]\nPath_ksu=d:\\nowa.fdb\nHost=\n");
         QTest::newRow("section missing") << QByteArray("[Inne]\r\nA=1\r\n")
                                          << QByteArray("[Inne]\r\nA=1\r\n[Settings]\r\nPath_ksu=d:\\nowa.fdb\r\n");
-        QTest::newRow("Windows-1250 kept") << QByteArray("[Settings]\r\nPath=") + db::toWin1250(QStringLiteral("Łódź"))
-                                                  + "\r\nPath_ksu=a\r\n"
-                                           << QByteArray("[Settings]\r\nPath=") + db::toWin1250(QStringLiteral("Łódź"))
-                                                  + "\r\nPath_ksu=d:\\nowa.fdb\r\n";
+        QTest::newRow("Windows-1250 kept")
+            << QByteArray("[Settings]\r\nPath=") + db::toWin1250(QStringLiteral("Łódź")) + "\r\nPath_ksu=a\r\n"
+            << QByteArray("[Settings]\r\nPath=") + db::toWin1250(QStringLiteral("Łódź"))
+                   + "\r\nPath_ksu=d:\\nowa.fdb\r\n";
     }
     void valueReplaced()
     {

@@ -212,7 +212,12 @@ BackupOutcome backupReportingDatabase(const db::Connection &ksu, const BackupSet
         if (folder.isEmpty())
             folder = ksu.path().left(std::max(ksu.path().lastIndexOf(u'/'), ksu.path().lastIndexOf(u'\\')));
         outcome.onServer = true;
-        outcome.file = file.isEmpty() ? joinServerPath(folder, name) : file;
+        // The server replaces an existing file and this computer cannot look, so the
+        // name carries the millisecond as its number within the second: two backups
+        // started in one second (two users) never write one file.
+        outcome.file = file.isEmpty()
+                           ? joinServerPath(folder, backupFileName(ksu.path(), now, reason, now.time().msec() + 2))
+                           : file;
         const db::ServiceRun run = db::backupDatabase(login, ksu.path(), outcome.file, progress);
         outcome.bytes = reportedBytes(run.lines);
         if (outcome.bytes < SmallestBackup)

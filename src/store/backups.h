@@ -55,7 +55,9 @@ struct BackupOutcome
 // one it reported, so that a killed or failed backup leaves nothing that looks
 // complete. Over a server the server writes the file (the path is its path) and
 // finishes it even when this program goes away. Throws db::Error or FileError in
-// Polish; an existing file is never replaced.
+// Polish. An existing file on this computer is never replaced; the server's
+// backups carry the millisecond in their names, since the server would replace a
+// file of the same name.
 BackupOutcome backupReportingDatabase(const db::Connection &ksu, const BackupSettings &settings, BackupReason reason,
                                       const QString &file = QString(), const db::ServiceProgress &progress = {});
 
