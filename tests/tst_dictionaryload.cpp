@@ -151,15 +151,15 @@ private slots:
             << QStringLiteral("Plik kończy się niepełnym wpisem (wiersze 5–7): każdy wpis to cztery wiersze (nazwa, "
                               "kod, kod grupy – 0 dla grupy, rodzaj). Plik mógł zostać ucięty; wczytaj go ponownie "
                               "w całości.");
-        QTest::newRow("a blank name") << QByteArray("Grupa A\r\n10\r\n0\r\n0\r\n  \r\n11\r\n10\r\n1\r\n") << OldRows
-                                      << QStringLiteral("Wpis w wierszu 5 nie ma nazwy.");
+        QTest::newRow("a blank name")
+            << QByteArray("Grupa A\r\n10\r\n0\r\n0\r\n  \r\n11\r\n10\r\n1\r\n") << OldRows
+            << QStringLiteral("Wpis w wierszu 5 nie ma nazwy.");
         QTest::newRow("a negative code")
             << QByteArray("Grupa A\r\n10\r\n0\r\n0\r\nSkladnik\r\n-11\r\n10\r\n1\r\n") << OldRows
             << QStringLiteral("Wpis „Skladnik” (wiersz 6) ma ujemny kod: kody są liczbami dodatnimi.");
         QTest::newRow("a code twice")
             << QByteArray("Grupa A\r\n10\r\n0\r\n0\r\nSkladnik\r\n10\r\n10\r\n1\r\n") << OldRows
-            << QStringLiteral(
-                   "Kod 10 występuje dwa razy: w wierszach 2 i 6. Każdy wpis słownika musi mieć własny kod.");
+            << QStringLiteral("Kod 10 występuje dwa razy: w wierszach 2 i 6. Każdy wpis słownika musi mieć własny kod.");
         QTest::newRow("a component of a group the file lacks")
             << QByteArray("Grupa A\r\n10\r\n0\r\n0\r\nSkladnik\r\n11\r\n12\r\n1\r\n") << OldRows
             << QStringLiteral("Wpis „Skladnik” (wiersz 7) należy do wpisu o kodzie 12, którego nie ma w pliku.");

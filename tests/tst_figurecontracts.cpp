@@ -245,19 +245,20 @@ private slots:
 
         const CliResult r = runTervala({"--home", f.ws.path(), "contracts", "01", "2013", "06", "2013", "PA_L"});
         QCOMPARE(r.status, 0);
-        QCOMPARE(readCsv(r.out), (QList<QStringList>{{"umowa", "klient", "liczona", "kwota"},
-                                                     {"1", "'=HYPERLINK(\"http://x\";\"y\")", "1", "-1,23"},
-                                                     {"2", "'@SUM(A1:A2)", "1", "5,00"},
-                                                     {"3", "'+cmd|' /C calc'!A0", "0", "6,00"},
-                                                     {"4", "'-2+3", "1", "7,00"},
-                                                     {"5", "'\tTab", "1", "8,00"},
-                                                     {"6", "Anna - Kowalska", "1", "9,00"}}));
+        QCOMPARE(readCsv(r.out),
+                 (QList<QStringList>{{"umowa", "klient", "liczona", "kwota"},
+                                     {"1", "'=HYPERLINK(\"http://x\";\"y\")", "1", "-1,23"},
+                                     {"2", "'@SUM(A1:A2)", "1", "5,00"},
+                                     {"3", "'+cmd|' /C calc'!A0", "0", "6,00"},
+                                     {"4", "'-2+3", "1", "7,00"},
+                                     {"5", "'\tTab", "1", "8,00"},
+                                     {"6", "Anna - Kowalska", "1", "9,00"}}));
 
         const CliResult u =
             runTervala({"--home", f.ws.path(), "contracts", "01", "2013", "06", "2013", "MIKRO_WS", "--unclassified"});
         QCOMPARE(u.status, 0);
-        QCOMPARE(readCsv(u.out),
-                 (QList<QStringList>{{"umowa", "klient", "powod"}, {"7", "'=1+1", "kod typu 6 poza słownikiem"}}));
+        QCOMPARE(readCsv(u.out), (QList<QStringList>{{"umowa", "klient", "powod"},
+                                                     {"7", "'=1+1", "kod typu 6 poza słownikiem"}}));
         const CliResult notABreakdown =
             runTervala({"--home", f.ws.path(), "contracts", "01", "2013", "06", "2013", "PA_L", "--unclassified"});
         QCOMPARE(notABreakdown.status, 2);

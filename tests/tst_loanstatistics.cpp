@@ -124,8 +124,8 @@ struct Run
     RecordingOutput output;
     reports::ReportSheet importReport;
     reports::ReportSheet errorReport;
-    import::ImportContext ctx{ksu, lokra, model, messages, output, importReport, errorReport, {},   {},
-                              0,   0,     {},    {},       {},     {},           {},          false};
+    import::ImportContext ctx{ksu, lokra, model, messages, output, importReport, errorReport, {},
+                              {},  0,     0,     {},       {},     {},           {}, {}, false};
 
     explicit Run(const QString &inserts)
     {

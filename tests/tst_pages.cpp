@@ -379,11 +379,10 @@ private slots:
         QTest::newRow("typed sum overwritten") << Typed{{"Jvl_r", "99"}, {"Jvl_in", "2"}, {"Jvl_mik", "4"}} << "Jvl_r"
                                                << "6";
         // The social-economy loans are a part of "Inne", counted there already.
-        QTest::newRow("social economy within Inne")
-            << Typed{{"Jvl_in", "3"}, {"Jvl_ek", "2"}, {"Jvl_mik", "4"}} << "Jvl_r"
-            << "7";
-        QTest::newRow("social economy values within Inne") << Typed{{"Jvw_in", "300,50"}, {"Jvw_ek", "200"}} << "Jvw_r"
-                                                           << "300,50";
+        QTest::newRow("social economy within Inne") << Typed{{"Jvl_in", "3"}, {"Jvl_ek", "2"}, {"Jvl_mik", "4"}}
+                                                    << "Jvl_r" << "7";
+        QTest::newRow("social economy values within Inne")
+            << Typed{{"Jvw_in", "300,50"}, {"Jvw_ek", "200"}} << "Jvw_r" << "300,50";
         QTest::newRow("typed sum kept until a member is left") << Typed{{"Jvl_mik", "4"}, {"Jvl_r", "99"}} << "Jvl_r"
                                                                << "99";
         QTest::newRow("sector values") << Typed{{"w_rol", "0,01"}, {"w_in", "-1"}} << "sw_dzial"

@@ -158,12 +158,12 @@ private slots:
                            "błąd | Zasady gospodarowania | Okres_spl"};
         QTest::newRow("no rules at all")
             << "delete from ZASADY;\n"
-            << QStringList{"błąd | Zasady gospodarowania | cb_fundusz", "błąd | Zasady gospodarowania | cb_analiza",
-                           "błąd | Zasady gospodarowania | cb_syt",     "błąd | Zasady gospodarowania | cb_pot",
-                           "błąd | Zasady gospodarowania | cb_kwal",    "błąd | Zasady gospodarowania | jv_max",
-                           "błąd | Zasady gospodarowania | jv_min_opr", "błąd | Zasady gospodarowania | cb_wym_tech",
-                           "błąd | Zasady gospodarowania | cb_wym_eko", "błąd | Zasady gospodarowania | cb_wym_usl",
-                           "błąd | Zasady gospodarowania | cb_et_zaw",  "błąd | Zasady gospodarowania | Okres_spl"};
+            << QStringList{"błąd | Zasady gospodarowania | cb_fundusz",  "błąd | Zasady gospodarowania | cb_analiza",
+                           "błąd | Zasady gospodarowania | cb_syt",      "błąd | Zasady gospodarowania | cb_pot",
+                           "błąd | Zasady gospodarowania | cb_kwal",     "błąd | Zasady gospodarowania | jv_max",
+                           "błąd | Zasady gospodarowania | jv_min_opr",  "błąd | Zasady gospodarowania | cb_wym_tech",
+                           "błąd | Zasady gospodarowania | cb_wym_eko",  "błąd | Zasady gospodarowania | cb_wym_usl",
+                           "błąd | Zasady gospodarowania | cb_et_zaw",   "błąd | Zasady gospodarowania | Okres_spl"};
         QTest::newRow("largest loan 0") << "update ZASADY set MAX_POZ=0;\n"
                                         << QStringList{"błąd | Zasady gospodarowania | jv_max"};
 
@@ -252,8 +252,7 @@ private slots:
             (QStringList{
                 "ostrzeżenie | Dane Funduszu | NIP | NIP: 5260250275 | Błędna cyfra kontrolna NIP: "
                 "ostatnią cyfrą powinno być 4.",
-                "ostrzeżenie | Kapitał pożyczkowy | Przyrost(+)/spadk(-) kapitału | przyrost/spadek: 400,00 zł; suma "
-                "składników: "
+                "ostrzeżenie | Kapitał pożyczkowy | Przyrost(+)/spadk(-) kapitału | przyrost/spadek: 400,00 zł; suma składników: "
                 "1 500,00 zł, okres poprzedni (2013-01-01 – 2013-06-30): 1 000,00 zł; różnica sum: 500,00 zł | "
                 "Przyrost lub spadek kapitału nie równa się różnicy sum składników kapitału tego okresu i okresu "
                 "poprzedniego.",
@@ -269,8 +268,7 @@ private slots:
                 "przeznaczenia” różni się od liczby i wartości pożyczek udzielonych w okresie. Umów, których import "
                 "nie zaliczył do żadnej kategorii tego podziału: 0 (wymienia je, z przyczyną, raport błędów importu "
                 "i „Pokaż umowy” na polach tego podziału).",
-                "błąd | Aktywne i stracone pożyczki | wiersz 1., liczba | liczba: 1 = 10; 1a + 1b + 1c = 9 (7 + 1 + 1) "
-                "| "
+                "błąd | Aktywne i stracone pożyczki | wiersz 1., liczba | liczba: 1 = 10; 1a + 1b + 1c = 9 (7 + 1 + 1) | "
                 "Pożyczki aktywne (wiersz 1) muszą być sumą wierszy 1a, 1b i 1c."}));
     }
 

@@ -73,9 +73,9 @@ public:
     SmallDisk(const QString &folder, int kilobytes) : m_folder(folder)
     {
         QDir().mkpath(folder);
-        m_mounted =
-            run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                          QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"), folder});
+        m_mounted = run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                  QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"),
+                                                  folder});
     }
     ~SmallDisk()
     {
@@ -161,14 +161,15 @@ private slots:
         const QByteArray oldPng = "\x89PNG\r\n\x1A\nstary plik";
         for (const bool readOnly : {false, true}) {
             const char *disk = readOnly ? "read-only" : "full";
-            QTest::addRow("xml, %s", disk)
-                << QStringList{"xml", "01", "2013", "06", "2013"} << QStringLiteral("plik.xml") << oldXml << readOnly;
-            QTest::addRow("summary, %s", disk) << QStringList{"summary", "01", "2013", "06", "2013", "%1/wydruk.pdf"}
-                                               << QStringLiteral("wydruk.pdf") << oldPdf << readOnly;
-            QTest::addRow("chart png, %s", disk)
-                << QStringList{"chart", "PA_L", "%1/wykres.png"} << QStringLiteral("wykres.png") << oldPng << readOnly;
-            QTest::addRow("chart pdf, %s", disk)
-                << QStringList{"chart", "PA_L", "%1/wykres.pdf"} << QStringLiteral("wykres.pdf") << oldPdf << readOnly;
+            QTest::addRow("xml, %s", disk) << QStringList{"xml", "01", "2013", "06", "2013"}
+                                           << QStringLiteral("plik.xml") << oldXml << readOnly;
+            QTest::addRow("summary, %s", disk)
+                << QStringList{"summary", "01", "2013", "06", "2013", "%1/wydruk.pdf"} << QStringLiteral("wydruk.pdf")
+                << oldPdf << readOnly;
+            QTest::addRow("chart png, %s", disk) << QStringList{"chart", "PA_L", "%1/wykres.png"}
+                                                 << QStringLiteral("wykres.png") << oldPng << readOnly;
+            QTest::addRow("chart pdf, %s", disk) << QStringList{"chart", "PA_L", "%1/wykres.pdf"}
+                                                 << QStringLiteral("wykres.pdf") << oldPdf << readOnly;
         }
     }
     void outputsKeepTheOldFile()

@@ -695,9 +695,8 @@ private slots:
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("message");
 #ifdef Q_OS_UNIX // a file size limit stands for the full disk
-        QTest::newRow("disk refuses half-way")
-            << "limit"
-            << "Nie można zapisać pliku XML \"%1\": błąd zapisu na dysk.\rSzczegóły: ";
+        QTest::newRow("disk refuses half-way") << "limit"
+                                               << "Nie można zapisać pliku XML \"%1\": błąd zapisu na dysk.\rSzczegóły: ";
 #endif
         QTest::newRow("plik.xml is a folder") << "folder"
                                               << "%1 to folder, nie plik. Wybierz nazwę pliku XML.";

@@ -130,10 +130,9 @@ private slots:
         const QByteArray entities = "<?xml version=\"1.0\"?>\r\n<!DOCTYPE sprawozdanie [\r\n"
                                     "<!ENTITY a \"&b;&b;\">\r\n<!ENTITY b \"&a;&a;\">\r\n]>\r\n"
                                     "<sprawozdanie>&a;</sprawozdanie>\r\n";
-        QTest::newRow("entity loop")
-            << entities
-            << "wiersz 6: to nie jest poprawny dokument XML: jego encje odwołują się do siebie "
-               "nawzajem bez końca\rSzczegóły: Detected an entity reference loop";
+        QTest::newRow("entity loop") << entities
+                                     << "wiersz 6: to nie jest poprawny dokument XML: jego encje odwołują się do siebie "
+                                        "nawzajem bez końca\rSzczegóły: Detected an entity reference loop";
         QTest::newRow("entity reference")
             << goldenWith("<sprawozdanie>", "<!DOCTYPE sprawozdanie [<!ENTITY x \"2013\">]><sprawozdanie>")
                    .replace("2013-01-01</poczatek", "&x;-01-01</poczatek")

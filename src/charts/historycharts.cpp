@@ -8,7 +8,6 @@
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
-#include <QBuffer>
 #include <QChart>
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +17,7 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QBuffer>
 #include <QValueAxis>
 
 #include <cmath>

@@ -17,7 +17,6 @@
 #include "store/datamodule.h"
 #include "store/pagemodel.h"
 #include "store/schema.h"
-#include "workflow/backupworkflow.h"
 #include "workflow/periodworkflow.h"
 #include "workflow/startuptask.h"
 
@@ -144,31 +143,29 @@ int importPeriod(const QStringList &arguments, Messages &)
     QStringList args = arguments;
     const bool overwrite = args.removeAll(QStringLiteral("--overwrite")) > 0;
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
-    const backup::WithoutBackup withoutBackup = command::takeBackupOption(args);
+    const command::AutomaticBackups backups(command::takeBackupOption(args));
     if (args.size() != 4)
         return usageError(QStringLiteral(
             "import wymaga czterech argumentów: MC RRRR MC RRRR [--overwrite] [--force] [--bez-kopii]."));
     CountingMessages messages(overwrite);
     bool reportsSaved = true;
-    const int status =
-        command::withWorkflow(messages, [&](store::DataModule &dm, PeriodWorkflow &workflow, store::PageModel &) {
-            workflow.setReplaceFiles(force ? output::Replace::Force : output::Replace::Refuse);
-            backup::AutomaticBackup automatic(dm.KSU, messages, withoutBackup);
-            workflow.setAutomaticBackup(&automatic);
-            ConsoleImportOutput output;
-            const store::PeriodChoice choice{args[0], args[1], args[2], args[3]};
-            if (!workflow.importPeriod(choice, output)) {
-                // The only question of the import: may a period imported before be replaced?
-                if (messages.declined > 0)
-                    print(QStringLiteral(
-                        "Okres pozostał bez zmian. Aby zaimportować go ponownie, dodaj opcję --overwrite: strony "
-                        "„Dane zbiorcze” i „Aktywne i stracone pożyczki” zostaną zaimportowane na nowo, a „Dane "
-                        "Funduszu”, „Kapitał pożyczkowy” i „Zasady gospodarowania” pozostaną bez zmian."));
-                return false;
-            }
-            reportsSaved = workflow.lastImportReportsSaved();
-            return true;
-        });
+    const int status = command::withWorkflow(messages, [&](store::DataModule &, PeriodWorkflow &workflow,
+                                                           store::PageModel &) {
+        workflow.setReplaceFiles(force ? output::Replace::Force : output::Replace::Refuse);
+        ConsoleImportOutput output;
+        const store::PeriodChoice choice{args[0], args[1], args[2], args[3]};
+        if (!workflow.importPeriod(choice, output)) {
+            // The only question of the import: may a period imported before be replaced?
+            if (messages.declined > 0)
+                print(QStringLiteral(
+                    "Okres pozostał bez zmian. Aby zaimportować go ponownie, dodaj opcję --overwrite: strony "
+                    "„Dane zbiorcze” i „Aktywne i stracone pożyczki” zostaną zaimportowane na nowo, a „Dane "
+                    "Funduszu”, „Kapitał pożyczkowy” i „Zasady gospodarowania” pozostaną bez zmian."));
+            return false;
+        }
+        reportsSaved = workflow.lastImportReportsSaved();
+        return true;
+    });
     return status == 0 && !reportsSaved ? command::DoneButFileNotSaved : status;
 }
 
@@ -177,14 +174,12 @@ int deletePeriod(const QStringList &arguments, Messages &)
 {
     QStringList args = arguments;
     const bool yes = args.removeAll(QStringLiteral("--yes")) > 0;
-    const backup::WithoutBackup withoutBackup = command::takeBackupOption(args);
+    const command::AutomaticBackups backups(command::takeBackupOption(args));
     if (args.size() != 4)
         return usageError(
             QStringLiteral("delete-period wymaga czterech argumentów: MC RRRR MC RRRR [--yes] [--bez-kopii]."));
     ConsoleMessages messages(yes);
-    return command::withWorkflow(messages, [&](store::DataModule &dm, PeriodWorkflow &workflow, store::PageModel &) {
-        backup::AutomaticBackup automatic(dm.KSU, messages, withoutBackup);
-        workflow.setAutomaticBackup(&automatic);
+    return command::withWorkflow(messages, [&](store::DataModule &, PeriodWorkflow &workflow, store::PageModel &) {
         if (workflow.deletePeriod({args[0], args[1], args[2], args[3]}))
             return true;
         if (!yes)

@@ -79,6 +79,25 @@ backup::WithoutBackup takeBackupOption(QStringList &args)
                                                              : backup::WithoutBackup::Refuse;
 }
 
+namespace {
+// The policy of the command's AutomaticBackups, if it has one.
+std::optional<backup::WithoutBackup> &automaticBackups()
+{
+    static std::optional<backup::WithoutBackup> policy;
+    return policy;
+}
+} // namespace
+
+AutomaticBackups::AutomaticBackups(backup::WithoutBackup withoutBackup)
+{
+    automaticBackups() = withoutBackup;
+}
+
+AutomaticBackups::~AutomaticBackups()
+{
+    automaticBackups().reset();
+}
+
 int withWorkflow(Messages &messages, const PeriodWork &work)
 {
     store::DataModule dm;
@@ -87,6 +106,11 @@ int withWorkflow(Messages &messages, const PeriodWork &work)
     store::PageModel model;
     PeriodView view;
     PeriodWorkflow workflow(dm, model, messages, view);
+    std::optional<backup::AutomaticBackup> automatic;
+    if (automaticBackups()) {
+        automatic.emplace(dm.KSU, messages, *automaticBackups());
+        workflow.setAutomaticBackup(&*automatic);
+    }
     try {
         if (!work(dm, workflow, model))
             return 1;

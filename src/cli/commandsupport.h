@@ -48,6 +48,18 @@ using PeriodWork = std::function<bool(store::DataModule &, PeriodWorkflow &, sto
 // errors are shown as the window shows them. Exit status 0 when the work was
 // done, 1 otherwise.
 int withWorkflow(Messages &messages, const PeriodWork &work);
+
+// While one lives, the workflows of withWorkflow back the reporting database up
+// before a period is deleted or overwritten, as `withoutBackup` says; without one
+// they make no backup.
+class AutomaticBackups
+{
+public:
+    explicit AutomaticBackups(backup::WithoutBackup withoutBackup);
+    ~AutomaticBackups();
+    AutomaticBackups(const AutomaticBackups &) = delete;
+    AutomaticBackups &operator=(const AutomaticBackups &) = delete;
+};
 // Opens the period of the four arguments exactly as "Edycja okresu" and runs
 // `work` on it; errors are shown as the window shows them. Exit status 0 when
 // both succeeded, 1 otherwise.

@@ -207,9 +207,8 @@ QString StagedFiles::stage(const QString &finalPath)
 {
     const QFileInfo target(finalPath);
     if (!ensureFolderOf(finalPath))
-        throw FileError(
-            cannotWrite(target.suffix().toUpper(), finalPath)
-            + QStringLiteral("folder %1 nie istnieje.").arg(QDir::toNativeSeparators(target.absolutePath())));
+        throw FileError(cannotWrite(target.suffix().toUpper(), finalPath)
+                        + QStringLiteral("folder %1 nie istnieje.").arg(QDir::toNativeSeparators(target.absolutePath())));
     QTemporaryFile reserve(target.dir().filePath(StagedPrefix + target.fileName() + QStringLiteral(".XXXXXX")));
     reserve.setAutoRemove(false);
     if (!reserve.open())

@@ -161,8 +161,8 @@ std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &m
     // import has succeeded.
     store::PageModel pages;
     pages.assignFrom(model);
-    ImportContext ctx{dm.KSU, dm.LOKRA, pages, messages, output, importReport, errorReport, {},   {},
-                      0,      0,        {},    {},       {},     {},           {},          false};
+    ImportContext ctx{dm.KSU, dm.LOKRA, pages, messages, output, importReport, errorReport, {},
+                      {},     0,        0,     {},       {},     {},           {},          {}, false};
     ctx.period.isOpen = true;
     ctx.period.PeriodStart = bounds.start;
     ctx.period.PeriodEnd = bounds.end;
@@ -231,8 +231,8 @@ std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &m
         if (!result.errorReportPath.isEmpty())
             closing += QStringLiteral("\rRaport błędów zapisany w ") + QDir::toNativeSeparators(errorPath);
     } else {
-        closing =
-            QStringLiteral("Dane zostały zaimportowane, ale nie zapisano raportu:\r") + ctx.filesNotSaved.join(u'\r');
+        closing = QStringLiteral("Dane zostały zaimportowane, ale nie zapisano raportu:\r")
+                  + ctx.filesNotSaved.join(u'\r');
     }
     for (const QString &note : std::as_const(ctx.closingNotes))
         closing += u'\r' + note;

@@ -189,9 +189,9 @@ void Computation::unclassified(ErrorColumn column, int pair, const ContractRow &
 void Computation::notCounted(int pair, const ContractRow &row, const QString &reason)
 {
     const int breakdown = store::StatisticPairs[std::size_t(pair)].group;
-    m_errors.AddNote(
-        QStringLiteral("Umowa nr %1 nie została zaliczona do podziału „%2”: %3.")
-            .arg(row.number, store::toQString(store::StatisticGroups[std::size_t(breakdown)].heading), reason));
+    m_errors.AddNote(QStringLiteral("Umowa nr %1 nie została zaliczona do podziału „%2”: %3.")
+                         .arg(row.number, store::toQString(store::StatisticGroups[std::size_t(breakdown)].heading),
+                              reason));
     m_ctx.contracts.unclassified.append({breakdown, row.number, QString(), row.amount, reason});
 }
 

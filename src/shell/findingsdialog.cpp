@@ -40,8 +40,7 @@ void FindingsDialog::setFindings(const QList<check::Finding> &findings)
     m_summary->setText(check::summaryText(findings));
     m_list->clear();
     for (const check::Finding &f : findings) {
-        auto *item =
-            new QTreeWidgetItem(m_list, {check::levelText(f.level), f.page, f.caption, f.values, f.explanation});
+        auto *item = new QTreeWidgetItem(m_list, {check::levelText(f.level), f.page, f.caption, f.values, f.explanation});
         if (f.level == check::Level::Error)
             item->setForeground(0, QColor(Qt::red));
     }

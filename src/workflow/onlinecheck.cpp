@@ -2,10 +2,10 @@
 
 #include "common/apppaths.h"
 #include "common/failures.h"
-#include "common/fileerror.h"
 #include "common/inifile.h"
 #include "common/messages.h"
 #include "common/outputfiles.h"
+#include "common/fileerror.h"
 #include "db/error.h"
 #include "db/textcodec.h"
 #include "store/datamodule.h"

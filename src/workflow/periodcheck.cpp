@@ -245,8 +245,7 @@ void Checker::capital(const QList<store::CapitalComponent> &components, const st
     }
     for (const store::CapitalSource &s : m_model.capitalSources()) {
         if (s.kwota && *s.kwota < db::Money())
-            add(Level::Error, CapitalPage, "JvDBGrid2",
-                QStringLiteral("źródło %1: %2").arg(quoted(s.nazwa), money(*s.kwota)),
+            add(Level::Error, CapitalPage, "JvDBGrid2", QStringLiteral("źródło %1: %2").arg(quoted(s.nazwa), money(*s.kwota)),
                 QStringLiteral("Kwota źródła pozyskania kapitału nie może być ujemna."));
     }
     for (const store::CapitalComponent &c : components) {
@@ -305,9 +304,8 @@ void Checker::statistics(const std::array<qsizetype, store::StatisticGroups.size
         partFigure.add(m_model, part.countControl, part.valueControl);
         Figure wholeFigure;
         wholeFigure.add(m_model, whole.countControl, whole.valueControl);
-        const QString rule =
-            QStringLiteral("Kolumna %1 liczy część pożyczek kolumny %2, więc nie może jej przekroczyć.")
-                .arg(quoted(toQString(part.caption)), quoted(toQString(whole.caption)));
+        const QString rule = QStringLiteral("Kolumna %1 liczy część pożyczek kolumny %2, więc nie może jej przekroczyć.")
+                                 .arg(quoted(toQString(part.caption)), quoted(toQString(whole.caption)));
         if (partFigure.count > wholeFigure.count)
             add(Level::Error, StatisticsPage, part.countControl,
                 QStringLiteral("%1: %2; %3: %4")
@@ -423,12 +421,12 @@ void Checker::activeLost()
     const double bound = whole.value.isZero() ? 0 : lostFigure.value.toDouble() / whole.value.toDouble() * 100;
     if (byValue > bound + Shown || (whole.value.isZero() && byValue != 0))
         add(Level::Error, ActiveLostPage, ratio.value.control,
-            whole.value.isZero()
-                ? QStringLiteral("4 = %1; wartość pożyczek aktywnych (wiersz 1) wynosi 0, więc "
-                                 "współczynnik wynosi 0,00")
-                      .arg(decimal(byValue))
-                : QStringLiteral("4 = %1; 3 ÷ 1 × 100 = %2 ÷ %3 × 100 = %4")
-                      .arg(decimal(byValue), money(lostFigure.value), money(whole.value), decimal(bound)),
+            whole.value.isZero() ? QStringLiteral("4 = %1; wartość pożyczek aktywnych (wiersz 1) wynosi 0, więc "
+                                                  "współczynnik wynosi 0,00")
+                                       .arg(decimal(byValue))
+                                 : QStringLiteral("4 = %1; 3 ÷ 1 × 100 = %2 ÷ %3 × 100 = %4")
+                                       .arg(decimal(byValue), money(lostFigure.value), money(whole.value),
+                                            decimal(bound)),
             QStringLiteral("Współczynnik strat według wartości (wiersz 4) dzieli sumę księgowań pożyczek straconych "
                            "przez wartość pożyczek aktywnych (wiersz 1): nie może przekroczyć wiersza 3 podzielonego "
                            "przez wiersz 1, a przy zerowej wartości pożyczek aktywnych wynosi 0."));
