@@ -204,13 +204,17 @@ BackupOutcome backupReportingDatabase(const db::Connection &ksu, const BackupSet
 {
     const db::ServiceLogin login{ksu.host(), ksu.user(), ksu.password()};
     const QDateTime now = QDateTime::currentDateTime();
-    const QString name = backupFileName(ksu.path(), now, reason);
     BackupOutcome outcome;
     if (!ksu.host().isEmpty()) {
         // The server's folder: named in TV.ini, else the database's own folder there.
         QString folder = settings.serverFolder;
         if (folder.isEmpty())
             folder = ksu.path().left(std::max(ksu.path().lastIndexOf(u'/'), ksu.path().lastIndexOf(u'\\')));
+        // A database named by an alias says nothing of the server's folders.
+        if (folder.isEmpty() && file.isEmpty())
+            throw FileError(QStringLiteral("Nie wiadomo, w którym folderze serwera zapisać kopię zapasową bazy %1: "
+                                           "podaj go w pliku TV.ini (klucz Kopie_serwer w sekcji [Settings]).")
+                                .arg(ksu.path()));
         outcome.onServer = true;
         // The server replaces an existing file and this computer cannot look, so the
         // name carries the millisecond as its number within the second: two backups
@@ -231,7 +235,7 @@ BackupOutcome backupReportingDatabase(const db::Connection &ksu, const BackupSet
         if (!QDir().mkpath(settings.localFolder))
             throw FileError(QStringLiteral("Nie można utworzyć folderu kopii zapasowych %1.")
                                 .arg(QDir::toNativeSeparators(settings.localFolder)));
-        outcome.file = QDir(settings.localFolder).filePath(name);
+        outcome.file = QDir(settings.localFolder).filePath(backupFileName(ksu.path(), now, reason));
         // Two backups within one second get a number.
         for (int n = 2; QFileInfo::exists(outcome.file); ++n)
             outcome.file = QDir(settings.localFolder).filePath(backupFileName(ksu.path(), now, reason, n));
