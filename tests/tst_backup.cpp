@@ -11,6 +11,7 @@
 #include "store/datamodule.h"
 #include "support/cli.h"
 #include "support/databasedump.h"
+#include "support/smalldisk.h"
 #include "support/windowdriver.h"
 #include "support/workspace.h"
 
@@ -35,39 +36,6 @@ QStringList namesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
-
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// A real file system of its own, a tmpfs of a few kilobytes mounted on a folder;
-// only root may mount one.
-class SmallDisk
-{
-public:
-    SmallDisk(const QString &folder, int kilobytes) : m_folder(folder)
-    {
-        QDir().mkpath(folder);
-        m_mounted =
-            run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                          QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"), folder});
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            run(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder});
-    }
-    SmallDisk(const SmallDisk &) = delete;
-    SmallDisk &operator=(const SmallDisk &) = delete;
-    bool mounted() const { return m_mounted; }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-};
 
 void runSql(const QString &database, const QString &script)
 {
