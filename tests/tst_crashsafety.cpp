@@ -189,7 +189,8 @@ private slots:
             const int delay = int(first + random.bounded(quint32(last - first)));
             QProcess program;
             program.setProcessChannelMode(QProcess::MergedChannels);
-            program.setProcessEnvironment(firebird::killableEnvironment(m_ws.path(QStringLiteral("firebird-lock"))));
+            program.setProcessEnvironment(
+                firebird::killableEnvironment(m_ws.path(QStringLiteral("firebird-lock-%1").arg(run))));
             program.start(QStringLiteral(TERVALA_BINARY), runArguments(op));
             QVERIFY(program.waitForStarted(30000));
             const bool finished = program.waitForFinished(delay);

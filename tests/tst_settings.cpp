@@ -30,6 +30,34 @@ private slots:
         QCOMPARE(ini.value("other", "host", "x"), QStringLiteral("wrong"));
     }
 
+    // One key's value changed, every other line as it was.
+    void valueReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("key in the section, CRLF")
+            << QByteArray("; uwaga\r\n[other]\r\nPath_ksu=x\r\n[ settings ]\r\nHost=\r\nPATH_KSU = c:\\a.fdb\r\n"
+                          "Path=l.fdb\r\n")
+            << QByteArray("; uwaga\r\n[other]\r\nPath_ksu=x\r\n[ settings ]\r\nHost=\r\nPath_ksu=d:\\nowa.fdb\r\n"
+                          "Path=l.fdb\r\n");
+        QTest::newRow("key missing, LF") << QByteArray("[Settings]\nHost=\n")
+                                         << QByteArray("[Settings]\nPath_ksu=d:\\nowa.fdb\nHost=\n");
+        QTest::newRow("section missing") << QByteArray("[Inne]\r\nA=1\r\n")
+                                         << QByteArray("[Inne]\r\nA=1\r\n[Settings]\r\nPath_ksu=d:\\nowa.fdb\r\n");
+        QTest::newRow("Windows-1250 kept")
+            << QByteArray("[Settings]\r\nPath=") + db::toWin1250(QStringLiteral("Łódź")) + "\r\nPath_ksu=a\r\n"
+            << QByteArray("[Settings]\r\nPath=") + db::toWin1250(QStringLiteral("Łódź"))
+                   + "\r\nPath_ksu=d:\\nowa.fdb\r\n";
+    }
+    void valueReplaced()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QByteArray changed = IniFile::withValue(before, "Settings", "Path_ksu", "d:\\nowa.fdb");
+        QCOMPARE(changed, after);
+        QCOMPARE(IniFile::parse(changed).value("Settings", "Path_ksu", ""), QStringLiteral("d:\\nowa.fdb"));
+    }
+
     void windows1250File()
     {
         const IniFile ini = IniFile::parse("[Settings]\nPath=" + db::toWin1250(QStringLiteral("d:\\bazy\\Łódź.fdb")));

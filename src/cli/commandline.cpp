@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "cli/backupcommands.h"
 #include "cli/checkcommand.h"
 #include "cli/commandsupport.h"
 #include "cli/contractscommand.h"
@@ -142,9 +143,10 @@ int importPeriod(const QStringList &arguments, Messages &)
     QStringList args = arguments;
     const bool overwrite = args.removeAll(QStringLiteral("--overwrite")) > 0;
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
+    const command::AutomaticBackups backups(command::takeBackupOption(args));
     if (args.size() != 4)
-        return usageError(
-            QStringLiteral("import wymaga czterech argumentów: MC RRRR MC RRRR [--overwrite] [--force]."));
+        return usageError(QStringLiteral(
+            "import wymaga czterech argumentów: MC RRRR MC RRRR [--overwrite] [--force] [--bez-kopii]."));
     CountingMessages messages(overwrite);
     bool reportsSaved = true;
     const int status =
@@ -172,8 +174,10 @@ int deletePeriod(const QStringList &arguments, Messages &)
 {
     QStringList args = arguments;
     const bool yes = args.removeAll(QStringLiteral("--yes")) > 0;
+    const command::AutomaticBackups backups(command::takeBackupOption(args));
     if (args.size() != 4)
-        return usageError(QStringLiteral("delete-period wymaga czterech argumentów: MC RRRR MC RRRR [--yes]."));
+        return usageError(
+            QStringLiteral("delete-period wymaga czterech argumentów: MC RRRR MC RRRR [--yes] [--bez-kopii]."));
     ConsoleMessages messages(yes);
     return command::withWorkflow(messages, [&](store::DataModule &, PeriodWorkflow &workflow, store::PageModel &) {
         if (workflow.deletePeriod({args[0], args[1], args[2], args[3]}))
@@ -203,29 +207,39 @@ const Command Commands[] = {
     {"create-database", "PLIK", "tworzy pustą bazę danych sprawozdań", createDatabase},
     {"check-lokra", "", "łączy obie bazy i sprawdza wersję programu Lokra", checkLokra},
     {"open", "MC RRRR MC RRRR", "otwiera okres jak „Edycja okresu” i wypisuje pola stron", openPeriod},
-    {"import", "MC RRRR MC RRRR [--overwrite] [--force]",
-     "importuje okres z bazy Lokra jak „Zaimportuj dane” (--overwrite: przykrywa okres zaimportowany wcześniej)",
+    {"import", "MC RRRR MC RRRR [--overwrite] [--force] [--bez-kopii]",
+     "importuje okres z bazy Lokra jak „Zaimportuj dane” (--overwrite: przykrywa okres zaimportowany wcześniej, "
+     "po automatycznej kopii zapasowej bazy)",
      importPeriod},
     {"xml", "MC RRRR MC RRRR [--force]", "otwiera okres i zapisuje Eksport/plik.xml jak „Zapisz do pliku”",
      [](const QStringList &args, Messages &messages) { return runXml(args, messages); }},
     {"summary", "MC RRRR MC RRRR PLIK.pdf [--force]",
      "otwiera okres i zapisuje wydruk danych („Drukuj dane”) do pliku PDF",
      [](const QStringList &args, Messages &messages) { return runSummary(args, messages); }},
-    {"delete-period", "MC RRRR MC RRRR [--yes]",
-     "usuwa okres ze wszystkimi jego danymi jak „Usuń okres” (bez --yes niczego nie usuwa)", deletePeriod},
-    {"load-dictionary", "PLIK", "wczytuje słownik składników z pliku jak „Wczytanie słownika składników”",
-     [](const QStringList &args, Messages &messages) {
+    {"delete-period", "MC RRRR MC RRRR [--yes] [--bez-kopii]",
+     "usuwa okres ze wszystkimi jego danymi jak „Usuń okres”, po automatycznej kopii zapasowej bazy (bez --yes "
+     "niczego nie usuwa)",
+     deletePeriod},
+    {"load-dictionary", "PLIK [--bez-kopii]",
+     "wczytuje słownik składników z pliku jak „Wczytanie słownika składników”, po automatycznej kopii zapasowej bazy",
+     [](const QStringList &arguments, Messages &messages) {
+         QStringList args = arguments;
+         const backup::WithoutBackup withoutBackup = command::takeBackupOption(args);
          if (args.size() != 1)
              return usageError(QStringLiteral("load-dictionary wymaga jednej ścieżki pliku słownika."));
-         return runLoadDictionary(args.first(), messages);
+         return runLoadDictionary(args.first(), messages, withoutBackup);
      }},
     {"check-updates", "", "sprawdza na serwerze aktualizacji wersję programu i słownik",
      [](const QStringList &args, Messages &messages) {
          return args.isEmpty() ? runCheckUpdates(messages) : noArguments(QStringLiteral("check-updates"));
      }},
-    {"upgrade-schema", "", "uaktualnia schemat obu baz danych jak „Instalacja wersji”",
-     [](const QStringList &args, Messages &messages) {
-         return args.isEmpty() ? runUpgradeSchema(messages) : noArguments(QStringLiteral("upgrade-schema"));
+    {"upgrade-schema", "[--bez-kopii]",
+     "uaktualnia schemat obu baz danych jak „Instalacja wersji”, po automatycznej kopii zapasowej bazy sprawozdań",
+     [](const QStringList &arguments, Messages &messages) {
+         QStringList args = arguments;
+         const backup::WithoutBackup withoutBackup = command::takeBackupOption(args);
+         return args.isEmpty() ? runUpgradeSchema(messages, withoutBackup)
+                               : noArguments(QStringLiteral("upgrade-schema"));
      }},
     {"check", "MC RRRR MC RRRR",
      "otwiera okres i wypisuje wyniki kontroli danych jak „Kontrola danych” (kod wyjścia 1, gdy jest błąd)", runCheck},
@@ -240,6 +254,13 @@ const Command Commands[] = {
     {"chart", "KOLUMNA PLIK.png|PLIK.pdf|PLIK.svg [--size SZERxWYS] [--force]",
      "zapisuje wykres liniowy wielkości we wszystkich okresach (obraz PNG lub SVG, strona PDF)",
      [](const QStringList &args, Messages &messages) { return runChart(args, messages); }},
+    {"backup", "[PLIK] | --verify PLIK",
+     "zapisuje kopię zapasową bazy danych sprawozdań (bez pliku: w folderze Kopie, nazwaną datą i godziną; przy "
+     "serwerze zapisuje ją serwer); --verify sprawdza kopię, odtwarzając ją do pliku tymczasowego",
+     runBackup},
+    {"restore", "PLIK NOWA_BAZA",
+     "odtwarza bazę danych sprawozdań z kopii do nowego pliku (nigdy w miejsce istniejącego) i wypisuje jej okresy",
+     runRestore},
 };
 
 } // namespace
@@ -258,6 +279,9 @@ QString usageText()
                            "  --home KATALOG   katalog z plikiem TV.ini (bez tej opcji: katalog programu)\n"
                            "  --force          pozwala zastąpić istniejący plik innego rodzaju (nie PDF, nie XML);\n"
                            "                   plików baz danych i TV.ini program nigdy nie zastępuje\n"
+                           "  --bez-kopii      import --overwrite, delete-period, load-dictionary i upgrade-schema\n"
+                           "                   bez automatycznej kopii zapasowej bazy (bez tej opcji nieudana\n"
+                           "                   kopia zatrzymuje polecenie, zanim cokolwiek zmieni)\n"
                            "  --help           wypisuje ten opis\n"
                            "  --version        wypisuje wersję programu");
     return text;

@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "store/datamodule.h"
 #include "store/pagemodel.h"
+#include "workflow/backupworkflow.h"
 #include "workflow/periodworkflow.h"
 #include "workflow/startuptask.h"
 
@@ -72,6 +73,31 @@ bool connectReportingDatabase(store::DataModule &dm, Messages &messages)
     return !dm.KsuFailed;
 }
 
+backup::WithoutBackup takeBackupOption(QStringList &args)
+{
+    return args.removeAll(QStringLiteral("--bez-kopii")) > 0 ? backup::WithoutBackup::Skip
+                                                             : backup::WithoutBackup::Refuse;
+}
+
+namespace {
+// The policy of the command's AutomaticBackups, if it has one.
+std::optional<backup::WithoutBackup> &automaticBackups()
+{
+    static std::optional<backup::WithoutBackup> policy;
+    return policy;
+}
+} // namespace
+
+AutomaticBackups::AutomaticBackups(backup::WithoutBackup withoutBackup)
+{
+    automaticBackups() = withoutBackup;
+}
+
+AutomaticBackups::~AutomaticBackups()
+{
+    automaticBackups().reset();
+}
+
 int withWorkflow(Messages &messages, const PeriodWork &work)
 {
     store::DataModule dm;
@@ -80,6 +106,11 @@ int withWorkflow(Messages &messages, const PeriodWork &work)
     store::PageModel model;
     PeriodView view;
     PeriodWorkflow workflow(dm, model, messages, view);
+    std::optional<backup::AutomaticBackup> automatic;
+    if (automaticBackups()) {
+        automatic.emplace(dm.KSU, messages, *automaticBackups());
+        workflow.setAutomaticBackup(&*automatic);
+    }
     try {
         if (!work(dm, workflow, model))
             return 1;

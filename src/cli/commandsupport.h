@@ -5,6 +5,10 @@
 
 #include <functional>
 
+namespace backup {
+enum class WithoutBackup;
+}
+
 class Messages;
 class PeriodWorkflow;
 namespace store {
@@ -34,12 +38,28 @@ bool connectDatabases(store::DataModule &dm, Messages &messages);
 // when it is out of reach (the error shown).
 bool connectReportingDatabase(store::DataModule &dm, Messages &messages);
 
+// Takes the option --bez-kopii out of `args`: with it no automatic backup is
+// made; without it a failed one stops the command.
+backup::WithoutBackup takeBackupOption(QStringList &args);
+
 // True when the work was done; false after a refusal it has shown.
 using PeriodWork = std::function<bool(store::DataModule &, PeriodWorkflow &, store::PageModel &)>;
 // Connects both databases and runs `work` on a period workflow without a window;
 // errors are shown as the window shows them. Exit status 0 when the work was
 // done, 1 otherwise.
 int withWorkflow(Messages &messages, const PeriodWork &work);
+
+// While one lives, the workflows of withWorkflow back the reporting database up
+// before a period is deleted or overwritten, as `withoutBackup` says; without one
+// they make no backup.
+class AutomaticBackups
+{
+public:
+    explicit AutomaticBackups(backup::WithoutBackup withoutBackup);
+    ~AutomaticBackups();
+    AutomaticBackups(const AutomaticBackups &) = delete;
+    AutomaticBackups &operator=(const AutomaticBackups &) = delete;
+};
 // Opens the period of the four arguments exactly as "Edycja okresu" and runs
 // `work` on it; errors are shown as the window shows them. Exit status 0 when
 // both succeeded, 1 otherwise.

@@ -7,10 +7,11 @@
 #include "store/datamodule.h"
 #include "store/pagemodel.h"
 #include "store/reportreads.h"
+#include "workflow/backupworkflow.h"
 #include "workflow/capitalworkflow.h"
 #include "workflow/databasecommand.h"
 
-int runLoadDictionary(const QString &file, Messages &messages)
+int runLoadDictionary(const QString &file, Messages &messages, backup::WithoutBackup withoutBackup)
 {
     // Only the reporting database is needed: the Lokra database is left alone, so
     // that its absence prints no error here.
@@ -28,6 +29,8 @@ int runLoadDictionary(const QString &file, Messages &messages)
     const store::CapitalGroupList noGroups;
     CommandGate commands(dm.reportingGate);
     CapitalWorkflow capital(dm, model, messages, commands, noPeriod, noGroups);
+    backup::AutomaticBackup automatic(dm.KSU, messages, withoutBackup);
+    capital.setAutomaticBackup(&automatic);
     try {
         if (!capital.loadDictionary(file))
             return 1;

@@ -6,6 +6,7 @@
 #include "store/datamodule.h"
 #include "store/schemacheck.h"
 #include "store/schemaupgrade.h"
+#include "workflow/backupworkflow.h"
 #include "workflow/onlinecheck.h"
 #include "workflow/startuptask.h"
 
@@ -32,7 +33,7 @@ int runCheckUpdates(Messages &messages)
     return 0;
 }
 
-int runUpgradeSchema(Messages &messages)
+int runUpgradeSchema(Messages &messages, backup::WithoutBackup withoutBackup)
 {
     store::DataModule dm;
     if (!command::connectDatabases(dm, messages))
@@ -40,6 +41,8 @@ int runUpgradeSchema(Messages &messages)
     store::BusyGate::Hold hold(dm.reportingGate);
     try {
         if (!store::requireReportingDatabase(dm.KSU, messages, true))
+            return 1;
+        if (!backup::AutomaticBackup(dm.KSU, messages, withoutBackup).beforeSchemaUpgrade())
             return 1;
         store::upgradeSchema(dm.KSU, dm.LOKRA, messages, [](const store::UpgradeOutcome &outcome) {
             if (outcome.applied)

@@ -13,6 +13,47 @@ IniFile IniFile::read(const QString &path)
     return parse(file.readAll());
 }
 
+QByteArray IniFile::withValue(const QByteArray &contents, const QString &section, const QString &key,
+                              const QString &value)
+{
+    const bool bom = contents.startsWith("\xEF\xBB\xBF");
+    const QByteArray bytes = bom ? contents.mid(3) : contents;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    const bool win1250 = utf8.hasError();
+    if (win1250)
+        text = db::fromWin1250(bytes);
+    const QString lineEnd =
+        text.contains(QStringLiteral("\r\n")) || text.isEmpty() ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QStringList lines = text.split(lineEnd);
+    const QString newLine = key + u'=' + value;
+    qsizetype sectionStart = -1;
+    bool inSection = false;
+    bool done = false;
+    for (qsizetype i = 0; i < lines.size() && !done; ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            if (inSection && sectionStart < 0)
+                sectionStart = i;
+        } else if (inSection && !line.startsWith(u';')
+                   && line.section(u'=', 0, 0).trimmed().compare(key, Qt::CaseInsensitive) == 0
+                   && line.contains(u'=')) {
+            lines[i] = newLine;
+            done = true;
+        }
+    }
+    if (!done && sectionStart >= 0) {
+        lines.insert(sectionStart + 1, newLine);
+    } else if (!done) {
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        lines << u'[' + section + u']' << newLine << QString();
+    }
+    const QString result = lines.join(lineEnd);
+    return (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + (win1250 ? db::toWin1250(result) : result.toUtf8());
+}
+
 IniFile IniFile::parse(const QByteArray &contents)
 {
     QByteArray bytes = contents;

@@ -23,6 +23,13 @@ public:
     // quoted. Values hold no line break.
     static QByteArray format(const QString &section, const QList<std::pair<QString, QString>> &values);
 
+    // `contents` with one key's value changed and every other line kept as it was:
+    // the first such key of the section, or a new line at the section's start (a
+    // new section at the end when there is none). Written back in the file's own
+    // encoding (UTF-8 or Windows-1250) and line ends.
+    static QByteArray withValue(const QByteArray &contents, const QString &section, const QString &key,
+                                const QString &value);
+
     // The value, or nothing when the section or key is absent.
     std::optional<QString> value(const QString &section, const QString &key) const;
     // The value, or `fallback` when absent (an empty value stays empty).

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "aboutbox.h"
+#include "backupactions.h"
 #include "figurecontractsdialog.h"
 #include "findingsdialog.h"
 #include "pages/activelostpage.h"
@@ -66,8 +67,13 @@ MainWindow::MainWindow(store::DataModule &dataModule, Messages *messages, QWidge
     : QMainWindow(parent), m_dm(dataModule), m_boxes(this), m_messages(messages ? messages : &m_boxes),
       m_workflow(dataModule, m_model, *m_messages, *this),
       m_capital(dataModule, m_model, *m_messages, m_workflow.commands(), m_workflow.period(),
-                m_workflow.capitalGroups())
+                m_workflow.capitalGroups()),
+      m_automaticBackup(dataModule.KSU, *m_messages, backup::WithoutBackup::Ask)
 {
+    m_automaticBackup.setHeartbeat([this] { keepResponsive(); });
+    m_workflow.setAutomaticBackup(&m_automaticBackup);
+    m_capital.setAutomaticBackup(&m_automaticBackup);
+    connect(this, &MainWindow::startupFinished, this, &MainWindow::dailyBackup);
     setObjectName(QStringLiteral("TGlowne"));
     setWindowTitle(QStringLiteral("Opis Struktur danych"));
     resize(1264, 744);
@@ -296,6 +302,12 @@ void MainWindow::buildMenu()
     m_deletePeriod->setObjectName(QStringLiteral("UsunOkres"));
     m_deletePeriod->setEnabled(false); // with "Edycja okresu", once the reporting database is open
     connect(m_deletePeriod, &QAction::triggered, this, &MainWindow::deletePeriod);
+    QAction *backUp = menu->addAction(QStringLiteral("Kopia zapasowa bazy"));
+    backUp->setObjectName(QStringLiteral("KopiaZapasowa"));
+    connect(backUp, &QAction::triggered, this, &MainWindow::backupDatabaseClick);
+    QAction *restore = menu->addAction(QStringLiteral("Przywróć z kopii"));
+    restore->setObjectName(QStringLiteral("PrzywrocZKopii"));
+    connect(restore, &QAction::triggered, this, &MainWindow::restoreFromBackupClick);
     m_comparePeriods = menu->addAction(QStringLiteral("Porównanie okresów"));
     m_comparePeriods->setObjectName(QStringLiteral("Porownanieokresow1"));
     m_comparePeriods->setEnabled(false); // with the button, once the reporting database is open
@@ -544,9 +556,40 @@ void MainWindow::Instalacjawersji1Click()
     // Shows nothing at the end: each statement is applied or skipped silently.
     runAction([this] {
         // Without the reporting database the Lokra statements still run.
-        if (!m_dm.KSU.isOpen() || store::requireReportingDatabase(m_dm.KSU, *m_messages, true))
+        if (!m_dm.KSU.isOpen()
+            || (store::requireReportingDatabase(m_dm.KSU, *m_messages, true)
+                && m_automaticBackup.beforeSchemaUpgrade()))
             store::upgradeSchema(m_dm.KSU, m_dm.LOKRA, *m_messages);
     });
+}
+
+void MainWindow::backupDatabaseClick()
+{
+    DatabaseCommand command(m_workflow.commands(), *m_messages);
+    if (!command)
+        return;
+    if (!m_dm.KSU.isOpen()) {
+        m_messages->showError(store::connectionFailureText(m_dm.KSU), QStringLiteral("Kopia zapasowa"));
+        return;
+    }
+    backupactions::backUp(this, m_dm.KSU, *m_messages);
+}
+
+void MainWindow::restoreFromBackupClick()
+{
+    DatabaseCommand command(m_workflow.commands(), *m_messages);
+    if (!command)
+        return;
+    backupactions::restore(this, m_dm.KSU, *m_messages);
+}
+
+void MainWindow::dailyBackup()
+{
+    if (!m_dm.KSU.isOpen())
+        return;
+    DatabaseCommand command(m_workflow.commands(), *m_messages);
+    if (command)
+        runAction([this] { m_automaticBackup.atDailyStart(); });
 }
 
 void MainWindow::Oprogramie1Click()

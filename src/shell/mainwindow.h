@@ -4,6 +4,7 @@
 #include "pages/capitalpage.h"
 #include "store/pagemodel.h"
 #include "widgetmessages.h"
+#include "workflow/backupworkflow.h"
 #include "workflow/capitalworkflow.h"
 #include "workflow/periodworkflow.h"
 #include "workflow/startuptask.h"
@@ -69,6 +70,11 @@ public:
     void deletePeriod();
     // "Porównanie okresów", the button and the menu item: every stored period side by side.
     void bb_porownanieClick();
+    // "Kopia zapasowa bazy" and "Przywróć z kopii" in the menu.
+    void backupDatabaseClick();
+    void restoreFromBackupClick();
+    // The first start of a day backs the reporting database up once the start-up task is done.
+    void dailyBackup();
 
 signals:
     void startupFinished();
@@ -112,6 +118,7 @@ private:
     store::PageModel m_model;
     PeriodWorkflow m_workflow;
     CapitalWorkflow m_capital;
+    backup::AutomaticBackup m_automaticBackup;
     QAction *m_deletePeriod = nullptr;
     QAction *m_comparePeriods = nullptr;
     QThread *m_startupThread = nullptr;

@@ -1,5 +1,6 @@
 #include "capitalworkflow.h"
 
+#include "backupworkflow.h"
 #include "common/messages.h"
 #include "databasecommand.h"
 #include "store/datamodule.h"
@@ -224,6 +225,8 @@ bool CapitalWorkflow::loadDictionary(const QString &path)
 {
     DatabaseCommand command(m_commands, m_messages);
     if (!command)
+        return false;
+    if (m_automaticBackup && !m_automaticBackup->before(store::BackupReason::DictionaryLoad))
         return false;
     return store::LoadDictionary(ksu(), path, m_messages);
 }

@@ -13,6 +13,9 @@
 
 class CommandGate;
 class Messages;
+namespace backup {
+class AutomaticBackup;
+}
 namespace db {
 class Connection;
 }
@@ -90,6 +93,8 @@ public:
     // with the file's entries, all or nothing (see store::LoadDictionary). True
     // when the new dictionary was committed.
     bool loadDictionary(const QString &path);
+    // The backup made before a dictionary load; none without it.
+    void setAutomaticBackup(backup::AutomaticBackup *automatic) { m_automaticBackup = automatic; }
 
 signals:
     // groupComponents() was replaced: the add dialog offers its names.
@@ -112,6 +117,7 @@ private:
     CommandGate &m_commands;
     const store::OpenPeriod &m_period;
     const store::CapitalGroupList &m_groups;
+    backup::AutomaticBackup *m_automaticBackup = nullptr;
 
     int m_groupIndex = -1; // the entry of groups() picked last
     store::GroupComponentList m_groupComponents;

@@ -1,5 +1,6 @@
 #include "periodworkflow.h"
 
+#include "backupworkflow.h"
 #include "common/failures.h"
 #include "common/messages.h"
 #include "db/connection.h"
@@ -123,6 +124,8 @@ bool PeriodWorkflow::deletePeriod(const store::PeriodChoice &choice)
                                         QStringLiteral("Usuń okres")))
         return false;
     const store::ExclusiveLock lock(m_dm.KSU, store::ExclusiveWork::DeletePeriod);
+    if (m_automaticBackup && !m_automaticBackup->before(store::BackupReason::DeletePeriod))
+        return false;
     try {
         store::DeletePeriodData(m_dm.KSU, *found);
     } catch (const std::exception &e) {
@@ -140,6 +143,12 @@ bool PeriodWorkflow::deletePeriod(const store::PeriodChoice &choice)
     return true;
 }
 
+bool PeriodWorkflow::overwritesPeriod(const store::PeriodChoice &choice)
+{
+    const store::PeriodBounds bounds = store::periodBounds(choice);
+    return store::findPeriod(m_dm.KSU, bounds.start.date(), bounds.end.date()).has_value();
+}
+
 bool PeriodWorkflow::importPeriod(const store::PeriodChoice &choice, import::ImportOutput &output)
 {
     DatabaseCommand command(m_commands, m_messages);
@@ -150,13 +159,14 @@ bool PeriodWorkflow::importPeriod(const store::PeriodChoice &choice, import::Imp
     // upgrade is refused meanwhile.
     std::optional<store::ExclusiveLock> lock;
     const auto result = import::runImport(m_dm, m_model, m_messages, output, outputGuard(), importReport, errorReport,
-                                          choice, [this, &lock, &output] {
+                                          choice, [this, &lock, &output, &choice] {
                                               if (!keepOrDropEdits())
                                                   return false;
                                               lock.emplace(m_dm.KSU, store::ExclusiveWork::Import);
                                               // The lock's attachment took a moment: the window redraws.
                                               output.keepResponsive();
-                                              return true;
+                                              return !m_automaticBackup || !overwritesPeriod(choice)
+                                                     || m_automaticBackup->before(store::BackupReason::OverwriteImport);
                                           });
     if (!result)
         return false;

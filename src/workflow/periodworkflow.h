@@ -14,6 +14,9 @@
 #include <optional>
 
 class Messages;
+namespace backup {
+class AutomaticBackup;
+}
 namespace import {
 class ImportOutput;
 }
@@ -110,6 +113,8 @@ public:
 
     // What becomes of an existing file of another kind that an output would replace.
     void setReplaceFiles(output::Replace replace) { m_replace = replace; }
+    // The backup made before a period is deleted or overwritten; none without it.
+    void setAutomaticBackup(backup::AutomaticBackup *automatic) { m_automaticBackup = automatic; }
     output::OutputGuard outputGuard() const;
 
     // Error rows of the last finished import (the label spr_imp).
@@ -128,6 +133,8 @@ public:
     reports::ReportSheet errorReport;
 
 private:
+    // True when the import of `choice` replaces a period imported before.
+    bool overwritesPeriod(const store::PeriodChoice &choice);
     // The summary built into importReport; the components it left out for want of a group.
     QStringList buildSummary();
     void warnSummaryLeftOut(const QStringList &names);
@@ -160,4 +167,5 @@ private:
     int m_lastErrorCount = 0;
     bool m_lastImportReportsSaved = true;
     output::Replace m_replace = output::Replace::Ask;
+    backup::AutomaticBackup *m_automaticBackup = nullptr;
 };

@@ -76,7 +76,8 @@ inline Validation validateDatabase(const QString &path)
 // The mutexes Firebird keeps in /tmp/firebird are not robust: a process killed while
 // it holds one (the user mapping's, during an attachment) would leave every later
 // embedded attachment on the machine, and the server's, waiting for ever. The test
-// touches the process's databases only once the process has ended.
+// touches the process's databases only once the process has ended; each killed
+// process gets a folder of its own, since what one leaves held would stop the next.
 inline QProcessEnvironment killableEnvironment(const QString &folder)
 {
     QDir().mkpath(folder);
