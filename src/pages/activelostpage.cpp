@@ -59,8 +59,10 @@ ActiveLostPage::ActiveLostPage(store::PageModel &model, QWidget *parent)
         grid->addWidget(captionLabel(r.caption), row, 1);
         QWidget *count = makeControl(r.count, *m_binding);
         QWidget *value = makeControl(r.value, *m_binding);
-        count->setFixedWidth(count->fontMetrics().horizontalAdvance(QStringLiteral("000000000,00 %")) + 16);
-        value->setFixedWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000,00")) + 16);
+        for (QWidget *field : {count, value}) {
+            auto *edit = static_cast<NumericEdit *>(field);
+            edit->setFixedWidth(edit->largestValueWidth());
+        }
         grid->addWidget(count, row, 2);
         grid->addWidget(value, row, 3);
         countControls << count;
