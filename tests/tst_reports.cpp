@@ -3,16 +3,25 @@
 #include "db/error.h"
 #include "reports/contractslist.h"
 #include "reports/reportrenderer.h"
+#include "shell/printdialogtexts.h"
 #include "shell/reportpreview.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 #include <climits>
@@ -165,6 +174,7 @@ private slots:
     void unwritableTargetThrowsAndLeavesNothing();
     void previewShowsThePagesAndExports();
     void listSpreadsAcrossThePage();
+    void printDialogSpeaksPolish();
 };
 
 void ReportsTest::pdfHoldsTitleAndCellsInRowOrder()
@@ -590,6 +600,36 @@ void ReportsTest::listSpreadsAcrossThePage()
     // A report's table is as wide as its texts.
     reports::SheetPages report(smallSheet(), SheetKind::ImportReport);
     QVERIFY(report.cellPlace(1, 4).rect.right() < reports::SheetPages::pageSize().width() * 0.8);
+}
+
+// Qt's print dialog with Qt's Polish translations and the program's own texts
+// for what they leave in English, installed as the program installs them.
+void ReportsTest::printDialogSpeaksPolish()
+{
+    QTranslator qtTranslations;
+    QVERIFY(qtTranslations.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QApplication::installTranslator(&qtTranslations);
+    PrintDialogTexts printDialogTexts;
+    QApplication::installTranslator(&printDialogTexts);
+    QStringList texts;
+    {
+        QPrinter printer;
+        QPrintDialog dialog(&printer);
+        for (const QAbstractButton *b : dialog.findChildren<QAbstractButton *>())
+            texts << b->text().remove(u'&');
+        for (const QGroupBox *g : dialog.findChildren<QGroupBox *>())
+            texts << g->title().remove(u'&');
+        for (const QLabel *l : dialog.findChildren<QLabel *>())
+            texts << l->text().remove(u'&');
+    }
+    QApplication::removeTranslator(&printDialogTexts);
+    QApplication::removeTranslator(&qtTranslations);
+    for (const char *english :
+         {"Pages", "Double Sided Printing", "Off", "Long side binding", "Short side binding", "Print all", "Collate"})
+        QVERIFY2(!texts.contains(QLatin1String(english)), english);
+    for (const char *polish : {"Drukuj wszystko", "Wybrane strony", "Drukowanie dwustronne", "Wyłączone"})
+        QVERIFY2(texts.contains(QString::fromUtf8(polish)), qPrintable(texts.join(u'|')));
 }
 
 #include "tst_reports.moc"
