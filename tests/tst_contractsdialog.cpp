@@ -198,6 +198,10 @@ private slots:
             const QString printed = pdfText(pdfPath);
             QVERIFY2(printed.contains(QStringLiteral("Pożyczki aktywne na koniec okresu")), qPrintable(printed));
             QVERIFY2(printed.contains(QStringLiteral("Szukano: ") + client.toLower()), qPrintable(printed));
+            // The correction is printed with its difference, as the dialog shows it.
+            QVERIFY2(printed.contains(
+                         QStringLiteral("na stronie %1, z importu %2, różnica +1.").arg(imported + 1).arg(imported)),
+                     qPrintable(printed));
             QCOMPARE(column(rows.mid(1), 0).size(), expected.size());
             for (const QString &number : column(rows.mid(1), 0))
                 QVERIFY2(printed.contains(number), qPrintable(number));

@@ -29,6 +29,25 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
+    // The first field of `edits` whose text does not fit its room, described; empty when all fit.
+    static QString cutFigure(const QList<pages::NumericEdit *> &edits)
+    {
+        for (pages::NumericEdit *edit : edits) {
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+            // QLineEdit keeps a margin of 2 pixels on each side of its text.
+            const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() - 4;
+            const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
+            if (needed > room)
+                return QStringLiteral("%1: \"%2\" needs %3 px, has %4")
+                    .arg(edit->objectName(), edit->text())
+                    .arg(needed)
+                    .arg(room);
+        }
+        return {};
+    }
+
     template <typename T>
     static T *child(QWidget &w, const char *name)
     {
@@ -172,17 +191,18 @@ private slots:
         // The blocks take as many bands as the width needs: the page scrolls down,
         // never sideways, so that no sum stands beyond the right edge.
         QTRY_VERIFY(!statistics->findChild<QScrollArea *>()->horizontalScrollBar()->isVisible());
-        for (pages::NumericEdit *edit : figures) {
-            QStyleOptionFrame option;
-            option.initFrom(edit);
-            option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
-            // QLineEdit keeps a margin of 2 pixels on each side of its text.
-            const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() - 4;
-            const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
-            QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4")
-                                                    .arg(edit->objectName(), edit->text())
-                                                    .arg(needed)
-                                                    .arg(room)));
+        QVERIFY2(cutFigure(figures).isEmpty(), qPrintable(cutFigure(figures)));
+
+        // The largest values the columns hold (INTEGER, DECIMAL(15,2)) show whole on
+        // every page; "Dane zbiorcze" may then scroll sideways.
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            const QList<pages::NumericEdit *> edits = pages->currentWidget()->findChildren<pages::NumericEdit *>();
+            for (pages::NumericEdit *edit : edits) {
+                edit->setNumberText(edit->kind() == store::FieldKind::Count ? QStringLiteral("-2147483648")
+                                                                            : QStringLiteral("-9999999999999,99"));
+            }
+            QTRY_VERIFY2(cutFigure(edits).isEmpty(), qPrintable(cutFigure(edits)));
         }
     }
     // Enter takes the box's default answer and Esc answers Nie: before what deletes

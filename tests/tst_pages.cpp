@@ -6,11 +6,13 @@
 #include "pages/numericedit.h"
 #include "pages/rulespage.h"
 #include "pages/statisticspage.h"
+#include "pages/textedit.h"
 #include "store/pagemodel.h"
 #include "store/statisticpairs.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -333,6 +335,47 @@ private slots:
         QCOMPARE(QToolTip::isVisible(), !refusal.isEmpty());
         if (!refusal.isEmpty())
             QCOMPARE(QToolTip::text(), refusal);
+        QToolTip::hideText();
+    }
+
+    // A text field holds what its column holds, tells the limit in its tooltip and
+    // refuses visibly what goes beyond it, typed or pasted.
+    void textFieldsSayTheirLimit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("pasted");
+        QTest::newRow("e-mail typed") << "e_mail_inst" << false;
+        QTest::newRow("town pasted") << "e_miasto_inst" << true;
+        QTest::newRow("name typed") << "e_nazwa_inst" << false;
+    }
+
+    void textFieldsSayTheirLimit()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, pasted);
+        Host host(QStringLiteral("institution"));
+        QVERIFY(host.active);
+        auto *edit = host.control<pages::TextEdit>(name);
+        const int limit = edit->maxLength();
+        QCOMPARE(edit->toolTip(), QStringLiteral("Najwyżej %1 znaków.").arg(limit));
+        const QString fits(limit, u'a');
+        host.typeInto(name, fits);
+        QVERIFY(edit->refusal().isEmpty());
+        QVERIFY(!QToolTip::isVisible());
+        if (pasted) {
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QApplication::clipboard()->setText(fits + QStringLiteral("bcd"));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(edit, Qt::Key_B);
+        }
+        QCOMPARE(edit->text(), fits);
+        QCOMPARE(host.model.text(name), fits);
+        const QString refusal = QStringLiteral("To pole mieści najwyżej %1 znaków: dalszych nie wpisano.").arg(limit);
+        QCOMPARE(edit->refusal(), refusal);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), refusal);
         QToolTip::hideText();
     }
 

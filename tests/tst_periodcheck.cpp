@@ -19,7 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -351,11 +353,27 @@ private slots:
         QCOMPARE(pages->tabText(pages->currentIndex()), QStringLiteral("Dane Funduszu"));
         QTRY_COMPARE(QApplication::focusWidget(), window.findChild<QWidget *>(QStringLiteral("e_mail_inst")));
 
+        // The list fits a small screen and wraps its texts rather than run beyond it.
+        QVERIFY(dialog->minimumSizeHint().width() <= 1024);
+        QVERIFY(dialog->width() <= dialog->screen()->availableGeometry().width());
+        dialog->resize(700, dialog->height());
+        QTreeWidgetItem *wrapped = list->topLevelItem(1);
+        QTRY_VERIFY(list->fontMetrics().horizontalAdvance(wrapped->text(4)) > list->header()->sectionSize(4));
+        QTRY_VERIFY(list->visualItemRect(wrapped).height() >= 2 * list->fontMetrics().lineSpacing());
+
+        // After one correction the check runs again from the list and shows what is left.
+        window.model().setText(QStringLiteral("e_mail_inst"), QStringLiteral("biuro@fundusz.pl"));
+        auto *again = dialog->findChild<QPushButton *>(QStringLiteral("bb_sprawdz"));
+        QCOMPARE(again->text(), QStringLiteral("Sprawdź ponownie"));
+        QTest::mouseClick(again, Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("wiersz 1., liczba"));
+
         // Corrected: the check finds nothing and says so.
         window.model().setText(QStringLiteral("Jvl_splac_term"), QStringLiteral("8"));
-        window.model().setText(QStringLiteral("e_mail_inst"), QStringLiteral("biuro@fundusz.pl"));
         messages.clear();
-        QTest::mouseClick(check, Qt::LeftButton);
+        QTest::mouseClick(again, Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(messages.texts(), QStringList{"Kontrola danych nie wykazała błędów ani ostrzeżeń."});
     }

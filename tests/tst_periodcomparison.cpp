@@ -20,7 +20,9 @@
 #include <QImageReader>
 #include <QPainterPath>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -238,6 +240,59 @@ private slots:
         QCOMPARE(c.shownCount(), 5);
         QCOMPARE(c.csvRows().first().mid(2),
                  QStringList({"01–06.2010", "07–12.2010", "01–06.2011", "07–12.2011", "01–06.2012"}));
+    }
+
+    // On a 1024x768 screen the window fits with every chart, "Zamknij" included,
+    // and the table keeps its first column in view when it scrolls sideways.
+    void windowFitsASmallScreen_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+    }
+    void windowFitsASmallScreen()
+    {
+        QFETCH(QSize, size);
+        Workspace ws;
+        ws.makeHome();
+        RecordingMessages messages;
+        PeriodComparisonWindow window(storedPeriods(ws, 20), messages,
+                                      output::OutputGuard({}, output::Replace::Refuse));
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("Pc_porownanie"));
+        auto *kinds = window.findChild<QComboBox *>(QStringLiteral("cb_wykres"));
+        tabs->setCurrentIndex(1);
+        for (int kind = 0; kind < kinds->count(); ++kind) {
+            kinds->setCurrentIndex(kind);
+            QApplication::processEvents();
+            QVERIFY2(window.minimumSizeHint().width() <= 1024 && window.minimumSizeHint().height() <= 700,
+                     qPrintable(kinds->currentText()));
+            screenshot(window, QStringLiteral("wykres-%1-%2").arg(kind).arg(size.width()));
+        }
+        QCOMPARE(window.size(), size);
+        auto *close = window.findChild<QPushButton *>(QStringLiteral("bb_zamknij"));
+        QVERIFY(window.rect().contains(QRect(close->mapTo(&window, QPoint(0, 0)), close->size())));
+
+        tabs->setCurrentIndex(0);
+        auto *table = window.findChild<QTableView *>(QStringLiteral("tv_porownanie"));
+        auto *frozen = window.findChild<QTableView *>(QStringLiteral("tv_porownanie_pozycja"));
+        QVERIFY(frozen);
+        QTRY_VERIFY(frozen->isVisible());
+        QCOMPARE(frozen->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Pozycja"));
+        table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+        QVERIFY(table->horizontalScrollBar()->value() > 0);
+        QVERIFY(frozen->isVisible());
+        QCOMPARE(frozen->columnWidth(0), table->columnWidth(0));
+        QCOMPARE(frozen->mapTo(table, QPoint(0, 0)).x(), table->frameWidth());
+        // The frozen column stays beside its rows.
+        QCOMPARE(frozen->verticalScrollBar()->value(), table->verticalScrollBar()->value());
+        const int lastRow = table->model()->rowCount() - 1;
+        QCOMPARE(frozen->rowViewportPosition(lastRow), table->rowViewportPosition(lastRow));
+        QCOMPARE(frozen->indexAt(QPoint(5, frozen->rowViewportPosition(lastRow) + 2)).row(), lastRow);
+        screenshot(window, QStringLiteral("tabela-przewinieta-%1").arg(size.width()));
     }
 
     void windowOnStoredPeriods_data()

@@ -1,17 +1,27 @@
 #include "common/fileerror.h"
 #include "common/messages.h"
 #include "db/error.h"
+#include "reports/contractslist.h"
 #include "reports/reportrenderer.h"
+#include "shell/printdialogtexts.h"
 #include "shell/reportpreview.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 #include <climits>
@@ -163,6 +173,8 @@ private slots:
     void unwritableTargetThrowsAndLeavesNothing_data();
     void unwritableTargetThrowsAndLeavesNothing();
     void previewShowsThePagesAndExports();
+    void listSpreadsAcrossThePage();
+    void printDialogSpeaksPolish();
 };
 
 void ReportsTest::pdfHoldsTitleAndCellsInRowOrder()
@@ -551,4 +563,73 @@ void ReportsTest::previewShowsThePagesAndExports()
 }
 
 QTEST_MAIN(ReportsTest)
+// A list of contracts fills the page's width, reads its names from the left and
+// heads every page with its captions; a report keeps its own look.
+void ReportsTest::listSpreadsAcrossThePage()
+{
+    QList<store::FigureContract> contracts;
+    for (int i = 1; i <= 120; ++i)
+        contracts << store::FigureContract{QStringLiteral("MIKRO_LS"), QString::number(1000 + i),
+                                           QStringLiteral("Nowak"), i % 2 == 0, db::Money::fromUnits(i * 1234567)};
+    const ReportSheet sheet = reports::figureContractsList(contracts).sheet({QStringLiteral("mikro – liczba")});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lista.pdf"));
+    reports::SheetPages pages(sheet, SheetKind::ImportReport);
+    QVERIFY(pages.pageCount() > 1);
+    const QRectF last = pages.cellPlace(1, sheet.columnCount() - 1).rect;
+    QVERIFY2(last.right() > reports::SheetPages::pageSize().width() * 0.97, qPrintable(QString::number(last.right())));
+    reports::writePdf(pages, path);
+
+    const QList<Word> words = pdfWords(path);
+    const QList<Word> captions = wordsOf(words, QStringLiteral("Klient"));
+    QCOMPARE(captions.size(), pages.pageCount());
+    for (int page = 0; page < pages.pageCount(); ++page)
+        QCOMPARE(captions.at(page).page, page);
+    // The caption centred over the wide column, the names at its left edge.
+    const QRectF column = pointsFromUnits(pages.cellPlace(1, 1).rect);
+    for (const Word &name : wordsOf(words, QStringLiteral("Nowak")))
+        QVERIFY2(name.box.left() < column.left() + 8 && name.box.left() < captions.first().box.left(),
+                 qPrintable(QStringLiteral("%1 %2").arg(name.box.left()).arg(column.left())));
+    // Amounts stay right-aligned.
+    const QRectF amounts = pointsFromUnits(pages.cellPlace(1, 3).rect);
+    const QList<Word> amount =
+        wordsOf(words, reports::figureContractsList(contracts).rows.at(0).shown.at(3).split(u' ').last());
+    QVERIFY(!amount.isEmpty());
+    QVERIFY(amount.first().box.right() > amounts.right() - 8);
+
+    // A report's table is as wide as its texts.
+    reports::SheetPages report(smallSheet(), SheetKind::ImportReport);
+    QVERIFY(report.cellPlace(1, 4).rect.right() < reports::SheetPages::pageSize().width() * 0.8);
+}
+
+// Qt's print dialog with Qt's Polish translations and the program's own texts
+// for what they leave in English, installed as the program installs them.
+void ReportsTest::printDialogSpeaksPolish()
+{
+    QTranslator qtTranslations;
+    QVERIFY(qtTranslations.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QApplication::installTranslator(&qtTranslations);
+    PrintDialogTexts printDialogTexts;
+    QApplication::installTranslator(&printDialogTexts);
+    QStringList texts;
+    {
+        QPrinter printer;
+        QPrintDialog dialog(&printer);
+        for (const QAbstractButton *b : dialog.findChildren<QAbstractButton *>())
+            texts << b->text().remove(u'&');
+        for (const QGroupBox *g : dialog.findChildren<QGroupBox *>())
+            texts << g->title().remove(u'&');
+        for (const QLabel *l : dialog.findChildren<QLabel *>())
+            texts << l->text().remove(u'&');
+    }
+    QApplication::removeTranslator(&printDialogTexts);
+    QApplication::removeTranslator(&qtTranslations);
+    for (const char *english :
+         {"Pages", "Double Sided Printing", "Off", "Long side binding", "Short side binding", "Print all", "Collate"})
+        QVERIFY2(!texts.contains(QLatin1String(english)), english);
+    for (const char *polish : {"Drukuj wszystko", "Wybrane strony", "Drukowanie dwustronne", "Wyłączone"})
+        QVERIFY2(texts.contains(QString::fromUtf8(polish)), qPrintable(texts.join(u'|')));
+}
+
 #include "tst_reports.moc"

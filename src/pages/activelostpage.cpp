@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace pages {
 
 namespace {
@@ -59,13 +61,19 @@ ActiveLostPage::ActiveLostPage(store::PageModel &model, QWidget *parent)
         grid->addWidget(captionLabel(r.caption), row, 1);
         QWidget *count = makeControl(r.count, *m_binding);
         QWidget *value = makeControl(r.value, *m_binding);
-        count->setFixedWidth(count->fontMetrics().horizontalAdvance(QStringLiteral("000000000,00 %")) + 16);
-        value->setFixedWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000,00")) + 16);
         grid->addWidget(count, row, 2);
         grid->addWidget(value, row, 3);
         countControls << count;
         valueControls << value;
         ++row;
+    }
+    // Each column as wide as the largest value of its widest field.
+    for (const QList<QWidget *> &column : {countControls, valueControls}) {
+        int width = 0;
+        for (QWidget *field : column)
+            width = std::max(width, static_cast<NumericEdit *>(field)->largestValueWidth());
+        for (QWidget *field : column)
+            field->setFixedWidth(width);
     }
     // Row 4 follows rows 1 and 3 when the user changes them, as the sums of "Dane
     // zbiorcze" follow their columns. (By value the import divides the ledger sum of

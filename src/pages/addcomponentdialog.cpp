@@ -4,6 +4,7 @@
 #include "notypingcombobox.h"
 #include "numericedit.h"
 #include "pagelayout.h"
+#include "textedit.h"
 #include "workflow/capitalworkflow.h"
 
 #include <QGridLayout>
@@ -33,9 +34,8 @@ AddComponentDialog::AddComponentDialog(CapitalWorkflow &workflow, Messages &mess
     cb_szcz->setObjectName(QStringLiteral("cb_szcz"));
     l_u = captionLabel(QStringLiteral("Szczegóły"));
     l_u->setObjectName(QStringLiteral("l_u"));
-    e_uw = new QLineEdit;
+    e_uw = new TextEdit(100);
     e_uw->setObjectName(QStringLiteral("e_uw"));
-    e_uw->setMaxLength(100);
     Jvw_kap = new NumericEdit(store::FieldKind::Money);
     Jvw_kap->setObjectName(QStringLiteral("Jvw_kap"));
     BitBtn1 = new QPushButton(QStringLiteral("Zapisz"));
@@ -47,7 +47,7 @@ AddComponentDialog::AddComponentDialog(CapitalWorkflow &workflow, Messages &mess
     cb_skl->setMinimumWidth(wide);
     cb_szcz->setMinimumWidth(wide);
     e_uw->setMinimumWidth(wide);
-    Jvw_kap->setFixedWidth(fontMetrics().averageCharWidth() * 18);
+    Jvw_kap->setFixedWidth(Jvw_kap->largestValueWidth());
 
     auto *grid = new QGridLayout(this);
     grid->setHorizontalSpacing(12);

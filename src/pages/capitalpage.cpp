@@ -10,6 +10,7 @@
 #include "rowtable.h"
 #include "store/fields.h"
 #include "store/pagemodel.h"
+#include "textedit.h"
 #include "workflow/capitalworkflow.h"
 
 #include <QFileDialog>
@@ -99,9 +100,7 @@ public:
     {
         if (index.column() == ComponentValue)
             return new NumericEdit(store::FieldKind::Money, parent);
-        auto *edit = new QLineEdit(parent);
-        edit->setMaxLength(100);
-        return edit;
+        return new TextEdit(100, parent);
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
@@ -208,9 +207,9 @@ void CapitalPage::buildLayout()
 
     JvValidateEdit7 = static_cast<NumericEdit *>(makeControl(capitalSpec("JvValidateEdit7"), *m_binding));
     JvValidateEdit7->setReadOnly(true);
-    JvValidateEdit7->setFixedWidth(fontMetrics().averageCharWidth() * 20);
-    QWidget *Prz_kw = makeControl(capitalSpec("Prz_kw"), *m_binding);
-    Prz_kw->setFixedWidth(fontMetrics().averageCharWidth() * 20);
+    JvValidateEdit7->setFixedWidth(JvValidateEdit7->largestValueWidth());
+    auto *Prz_kw = static_cast<NumericEdit *>(makeControl(capitalSpec("Prz_kw"), *m_binding));
+    Prz_kw->setFixedWidth(Prz_kw->largestValueWidth());
     QWidget *Przyr_spad = makeControl(capitalSpec("Przyr_spad"), *m_binding);
     Przyr_spad->setMinimumWidth(fontMetrics().averageCharWidth() * 70);
 

@@ -3,6 +3,7 @@
 #include "numericedit.h"
 #include "pagelayout.h"
 #include "store/pagemodel.h"
+#include "textedit.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace pages {
 
@@ -21,13 +24,13 @@ CapitalSourceDialog::CapitalSourceDialog(bool editing, const QString &name, db::
     setWindowTitle(editing ? QStringLiteral("Edycja źródła") : QStringLiteral("Dodawanie źródła"));
     setFixedSize(410, 244);
 
-    m_name = new QLineEdit(name);
+    m_name = new TextEdit(100); // DANE_KAP.NAZWA
+    m_name->setText(name);
     m_name->setObjectName(QStringLiteral("Nazwa"));
     m_name->setFixedWidth(249);
-    m_name->setMaxLength(100); // DANE_KAP.NAZWA
     m_amount = new NumericEdit(store::FieldKind::Decimal);
     m_amount->setObjectName(QStringLiteral("Kwota"));
-    m_amount->setFixedWidth(129);
+    m_amount->setFixedWidth(std::max(129, m_amount->largestValueWidth()));
     store::NumericValue shown(store::FieldKind::Decimal, 2);
     shown.setMoney(amount);
     m_amount->setNumberText(shown.text());

@@ -3,8 +3,12 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolTip>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace pages {
 
@@ -124,6 +128,38 @@ int NumericEdit::wholeDigits() const
 {
     // Counts are stored as INTEGER, amounts as DECIMAL(15,2).
     return m_kind == store::FieldKind::Count ? 9 : 13;
+}
+
+int NumericEdit::widthFor(const QString &text) const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    // QLineEdit keeps a margin of 2 pixels on each side of its text, inside the
+    // contents rectangle the style leaves within the frame.
+    const int inside = style()->subElementRect(QStyle::SE_LineEditContents, &option, this).width();
+    const QMargins margins = textMargins();
+    return width() - inside + fontMetrics().horizontalAdvance(text) + 4 + margins.left() + margins.right() + 1;
+}
+
+int NumericEdit::largestValueWidth() const
+{
+    // INTEGER holds -2147483648, DECIMAL(15,2) thirteen digits before the comma.
+    const QString largest =
+        m_kind == store::FieldKind::Count ? QStringLiteral("-2147483648") : QStringLiteral("-9999999999999,99");
+    return widthFor(largest + m_suffix);
+}
+
+void NumericEdit::growWithText(int narrowest)
+{
+    if (m_narrowest < 0)
+        connect(this, &QLineEdit::textChanged, this, &NumericEdit::fitText);
+    m_narrowest = narrowest;
+    fitText();
+}
+
+void NumericEdit::fitText()
+{
+    setMinimumWidth(std::max(m_narrowest, widthFor(text())));
 }
 
 void NumericEdit::setSuffix(const QString &suffix)

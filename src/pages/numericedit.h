@@ -32,6 +32,16 @@ public:
     // Shows a number text, with the suffix when the field is not being edited.
     void setNumberText(const QString &number);
 
+    // The width that shows `text` whole, frame and margins included.
+    int widthFor(const QString &text) const;
+    // The width that shows the largest value the field's column can hold (an
+    // INTEGER count, a DECIMAL(15,2) amount), negative and with the suffix.
+    int largestValueWidth() const;
+    // From now on the field is at least `narrowest` wide and grows with a text
+    // wider than that, so that its layout gives it the room or scrolls: a number
+    // is never shown cut.
+    void growWithText(int narrowest);
+
     // The value of the text; empty or unfinished text ("-", "12,") reads as far as it goes, empty as 0.
     store::NumericValue value() const;
 
@@ -56,6 +66,7 @@ protected:
 private:
     void showReadOnlyLook();
     void showRefusal(const QString &reason);
+    void fitText();
 
     store::FieldKind m_kind;
     QString m_suffix;
@@ -63,6 +74,7 @@ private:
     QString m_valueAtEntry;
     bool m_changedOnLastVisit = false;
     QString m_refusal;
+    int m_narrowest = -1; // growing with the text when not negative
 };
 
 // True when losing the focus for this reason means the user left the control for

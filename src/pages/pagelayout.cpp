@@ -6,6 +6,7 @@
 #include "numericedit.h"
 #include "store/fields.h"
 #include "store/pagemodel.h"
+#include "textedit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -62,10 +63,7 @@ QWidget *makeControl(const store::FieldSpec &spec, FieldBinding &binding)
                 addItems(combo, store::YesNoNotApplicableItems);
             control = combo;
         } else {
-            auto *edit = new QLineEdit;
-            if (spec.maxLength > 0)
-                edit->setMaxLength(spec.maxLength);
-            control = edit;
+            control = spec.maxLength > 0 ? new TextEdit(spec.maxLength) : new QLineEdit;
         }
         break;
     }

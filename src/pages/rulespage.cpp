@@ -1,6 +1,7 @@
 #include "rulespage.h"
 
 #include "fieldbinding.h"
+#include "numericedit.h"
 #include "pagelayout.h"
 #include "store/fields.h"
 #include "store/pagemodel.h"
@@ -44,7 +45,9 @@ RulesPage::RulesPage(store::PageModel &model, QWidget *parent)
                 line->addWidget(control, 1);
                 grid->addLayout(line, row, 0, 1, 2);
             } else {
-                control->setFixedWidth(control->fontMetrics().averageCharWidth() * 16 + 24);
+                auto *numeric = qobject_cast<NumericEdit *>(control);
+                control->setFixedWidth(numeric ? numeric->largestValueWidth()
+                                               : control->fontMetrics().averageCharWidth() * 16 + 24);
                 grid->addWidget(caption, row, 0);
                 grid->addWidget(control, row, 1, Qt::AlignTop);
             }

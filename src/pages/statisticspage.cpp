@@ -6,6 +6,7 @@
 #include "store/pagemodel.h"
 #include "store/statisticpairs.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -134,9 +135,26 @@ QSize StatisticsPage::minimumSizeHint() const
     return {width, m_page->minimumSize().height()};
 }
 
+bool StatisticsPage::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // A field grown for a long number may leave its band too wide for the page.
+    if (event->type() == QEvent::LayoutRequest) {
+        rearrange();
+        // The widest block may have changed the page's least width.
+        updateGeometry();
+    }
+    return handled;
+}
+
 void StatisticsPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    rearrange();
+}
+
+void StatisticsPage::rearrange()
+{
     const QList<QList<int>> bands = bandsFor(width());
     if (bands == m_bands)
         return;
@@ -198,9 +216,11 @@ QWidget *StatisticsPage::buildBlock(int group)
             } else {
                 connect(edit, &NumericEdit::left, this, [this, group] { valueMemberExit(group); });
             }
-            // Room for millions of złoty in a category, tens of millions in a sum.
+            // Room for millions of złoty in a category, tens of millions in a sum;
+            // a field grows for more, and the page takes more bands or scrolls.
             const QString widest = sum ? QStringLiteral("00000000,00") : QStringLiteral("0000000,00");
             shareWidthByStretch(edit, edit->fontMetrics().horizontalAdvance(widest) + 10);
+            edit->growWithText(edit->minimumWidth());
             grid->addWidget(edit, row++, col);
         }
     };

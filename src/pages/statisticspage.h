@@ -33,6 +33,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -40,6 +41,8 @@ private:
     // The blocks of each band for a page `width` wide.
     QList<QList<int>> bandsFor(int width) const;
     void arrange(const QList<QList<int>> &bands);
+    // The bands for the page's width, when they differ from those arranged.
+    void rearrange();
 
     store::PageModel &m_model;
     FieldBinding *m_binding;

@@ -49,6 +49,11 @@ ReportSheet ContractsList::sheet(const QStringList &title, const QList<int> &ord
 {
     ReportSheet sheet;
     sheet.titleLines = title;
+    sheet.list.emplace();
+    for (int c = 0; c < captions.size(); ++c) {
+        if (!numberColumns.contains(c))
+            sheet.list->textColumns << c;
+    }
     for (int c = 0; c < captions.size(); ++c)
         sheet.setCell(c, 0, captions.at(c));
     int line = 1;

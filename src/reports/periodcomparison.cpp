@@ -219,6 +219,8 @@ ReportSheet PeriodComparison::sheet() const
 {
     ReportSheet sheet;
     sheet.titleLines << QStringLiteral("Porównanie okresów");
+    // The captions of the rows read from the left; the figures stay right-aligned.
+    sheet.list = ReportSheet::ListLayout{{0}};
     if (shownCount() > 0)
         sheet.titleLines << QStringLiteral("Okresy od %1 do %2")
                                 .arg(store::periodLabel(m_periods.at(m_first)),

@@ -157,7 +157,8 @@ QString withLineBreaks(QString text)
 // Each column as wide as its widest text, at least the minimum; when the page is
 // too narrow, every column keeps its longest word and the rest of the width is
 // shared out evenly among the columns that want more.
-QList<qreal> columnWidths(const QList<QList<CellExtent>> &extents, int columns)
+QList<qreal> columnWidths(const QList<QList<CellExtent>> &extents, int columns,
+                          const std::optional<ReportSheet::ListLayout> &list)
 {
     const qreal padding = 2 * cellPadding;
     QList<qreal> widest(columns, minimumColumn);
@@ -174,6 +175,22 @@ QList<qreal> columnWidths(const QList<QList<CellExtent>> &extents, int columns)
     qreal total = 0;
     for (qreal w : widest)
         total += w;
+    if (total <= available && list) {
+        // A list takes the page's width: its text columns share what is left in
+        // proportion to their widths (every column, when it has none).
+        QList<int> growing;
+        qreal grown = 0;
+        for (int c = 0; c < columns; ++c) {
+            if (list->textColumns.isEmpty() || list->textColumns.contains(c)) {
+                growing << c;
+                grown += widest[c];
+            }
+        }
+        const qreal spare = available - total;
+        for (int c : growing)
+            widest[c] += std::floor(spare * widest[c] / grown);
+        return widest;
+    }
     if (total <= available)
         return widest;
 
@@ -230,7 +247,7 @@ TableMeasure measureTable(const ReportSheet &sheet, CellMeasure &measure, const 
             extents[r] << measure.extent(withLineBreaks(text));
     }
     TableMeasure table;
-    table.columnWidths = columnWidths(extents, columns);
+    table.columnWidths = columnWidths(extents, columns, sheet.list);
     table.rowHeights.reserve(rows);
     for (int r = 0; r < rows; ++r) {
         if (heartbeat && r % rowsPerBeat == rowsPerBeat - 1)
@@ -334,12 +351,18 @@ void SheetPages::planRows(const QList<qreal> &heights, qreal lineHeight, BandEnd
     const qreal pageRoom = contentHeight - 2 * frameLine; // for rows on an empty page
     int page = band.page;
     qreal top = band.bottom + frameLine; // of the next row
+    int r = 0;
     const auto newPage = [&] {
         ++page;
         top = frameLine;
+        // A list's captions head every page (a heading higher than a page only the first).
+        if (m_sheet.list && r > 0 && heights[0] <= pageRoom / 2) {
+            m_parts << RowPart{0, page, top, heights[0], 0, heights[0]};
+            top += heights[0] + frameLine;
+        }
     };
     m_firstPartOfRow.reserve(heights.size());
-    for (int r = 0; r < heights.size(); ++r) {
+    for (; r < heights.size(); ++r) {
         const qreal height = heights[r];
         // (A row higher than a page fits only at the top of an empty page.)
         if (top + std::min(height, pageRoom) + frameLine > contentHeight)
@@ -397,6 +420,7 @@ void SheetPages::paintPage(QPainter &painter, int page) const
     if (first < end) {
         const CellMeasure heading(cellFont(), textOption(Qt::AlignHCenter));
         const CellMeasure cells(cellFont(), textOption(Qt::AlignRight));
+        const CellMeasure texts(cellFont(), textOption(Qt::AlignLeft));
         const qreal left = m_columnLefts.first() - frameLine;
         const qreal right = m_columnLefts.last() + m_columnWidths.last();
         const qreal top = m_parts[first].top - frameLine;
@@ -405,7 +429,7 @@ void SheetPages::paintPage(QPainter &painter, int page) const
             const RowPart &part = m_parts[i];
             if (part.row == 0)
                 painter.fillRect(QRectF(left, part.top, right - left, part.height), moneyGreen);
-            paintRow(painter, part, part.row == 0 ? heading : cells);
+            paintRow(painter, part, part.row == 0 ? heading : cells, part.row == 0 ? heading : texts);
             painter.fillRect(QRectF(left, part.top - frameLine, right + frameLine - left, frameLine), Qt::black);
         }
         painter.fillRect(QRectF(left, bottom, right + frameLine - left, frameLine), Qt::black);
@@ -416,10 +440,12 @@ void SheetPages::paintPage(QPainter &painter, int page) const
     painter.restore();
 }
 
-// Each cell's text inside the padding, right-aligned (centred in the first row)
+// Each cell's text inside the padding, right-aligned (a list's text columns
+// left-aligned; centred in the first row)
 // and vertically centred; the cells of a row higher than a page are aligned at
 // the top, so that its parts end between lines.
-void SheetPages::paintRow(QPainter &painter, const RowPart &part, const CellMeasure &measure) const
+void SheetPages::paintRow(QPainter &painter, const RowPart &part, const CellMeasure &numbers,
+                          const CellMeasure &texts) const
 {
     const QStringList cells = m_sheet.row(part.row);
     const bool split = part.height < part.rowHeight;
@@ -427,6 +453,7 @@ void SheetPages::paintRow(QPainter &painter, const RowPart &part, const CellMeas
     for (int c = 0; c < cells.size(); ++c) {
         if (cells[c].isEmpty())
             continue;
+        const CellMeasure &measure = m_sheet.list && m_sheet.list->textColumns.contains(c) ? texts : numbers;
         QTextLayout layout(withLineBreaks(cells[c]));
         const qreal textHeight = measure.layOut(layout, m_columnWidths[c] - 2 * cellPadding);
         const qreal free = part.rowHeight - 2 * cellPadding - textHeight;

@@ -39,8 +39,8 @@ using ExtraPage = std::function<void(QPainter &painter, const QSizeF &size)>;
 // A sheet laid out on pages of sheetPageLayout(): the bold title band, then the
 // sheet's table of framed cells with the first row on money green, broken between
 // rows onto as many pages as it needs (the first row is data and is not
-// repeated). Texts are laid out with design metrics, so the pages are the same on
-// every device.
+// repeated, except in a list: see ReportSheet::list). Texts are laid out with design metrics, so the pages are the same
+// on every device.
 //
 // Lengths are quarter pixels of a 96 dpi page, counted from the top left corner
 // of a page's printable area.
@@ -98,7 +98,7 @@ private:
     };
     BandEnd planTitle(SheetKind kind);
     void planRows(const QList<qreal> &rowHeights, qreal lineHeight, BandEnd band);
-    void paintRow(QPainter &painter, const RowPart &part, const CellMeasure &measure) const;
+    void paintRow(QPainter &painter, const RowPart &part, const CellMeasure &numbers, const CellMeasure &texts) const;
 
     ReportSheet m_sheet;
     std::unique_ptr<QTextLayout> m_titleLayout;

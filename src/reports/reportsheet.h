@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace reports {
 
 // A report sheet: title lines above one table of text cells (columns and rows
@@ -17,6 +19,16 @@ public:
     ReportSheet() { ClearGrid(); }
 
     QStringList titleLines;
+
+    // A report's table is as wide as its texts, every cell right-aligned, and its
+    // first row is printed once. A list is printed across the page's width with
+    // its text columns left-aligned and its first row, the column captions, at
+    // the top of every page.
+    struct ListLayout
+    {
+        QList<int> textColumns;
+    };
+    std::optional<ListLayout> list;
 
     // Empties every cell and makes the table 2 rows by 2 columns.
     void ClearGrid();

@@ -7,7 +7,7 @@
 ChartView::ChartView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(480, 320);
+    setMinimumSize(400, 300);
     // The value under the cursor is named as the cursor moves, not after a pause.
     setMouseTracking(true);
 }

@@ -202,6 +202,9 @@ reports::ReportSheet FigureContractsDialog::shownSheet() const
     if (!e_filtr->text().isEmpty())
         title << QStringLiteral("Szukano: ") + e_filtr->text();
     title << l_suma->text();
+    // The page's corrected values against the imported ones, with their difference.
+    if (!l_korekta->text().isEmpty())
+        title << l_korekta->text().split(u'\n');
     return shownList().table->list().sheet(title, shownOrder());
 }
 

@@ -11,7 +11,8 @@ class QTreeWidget;
 // "Kontrola danych": the findings of the check in a list, one row each (level,
 // page, field, values, explanation). Not modal, so that the user can correct a
 // figure with the list still open; a double-click (or Enter) on a finding asks
-// the window to show its field.
+// the window to show its field. "Sprawdź ponownie" asks the window to run the
+// check again and show its findings here.
 class FindingsDialog : public QDialog
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
 
 signals:
     void findingActivated(const check::Finding &finding);
+    // "Sprawdź ponownie": the user wants the check run again, after corrections.
+    void checkAgainRequested();
 
 private:
     QList<check::Finding> m_findings;

@@ -2,6 +2,7 @@
 #include "common/apppaths.h"
 #include "common/messages.h"
 #include "mainwindow.h"
+#include "printdialogtexts.h"
 #include "setupdialog.h"
 #include "store/datamodule.h"
 
@@ -75,6 +76,8 @@ int main(int argc, char *argv[])
     if (qtTranslations.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTranslations);
+    PrintDialogTexts printDialogTexts;
+    app.installTranslator(&printDialogTexts);
     const QString home =
         AppPaths::chooseHome(QApplication::applicationDirPath(), commandLine.home, AppPaths::dataFolder());
     // The data folder is made when missing; a folder named by --home must exist.

@@ -437,6 +437,7 @@ void MainWindow::bb_kontrolaClick()
         if (!m_findings) {
             m_findings = new FindingsDialog(this);
             connect(m_findings, &FindingsDialog::findingActivated, this, &MainWindow::showFinding);
+            connect(m_findings, &FindingsDialog::checkAgainRequested, this, &MainWindow::bb_kontrolaClick);
         }
         m_findings->setFindings(*findings);
         m_findings->show();

@@ -4,6 +4,7 @@
 #include "chartview.h"
 #include "common/messages.h"
 #include "exportfiles.h"
+#include "frozencolumntable.h"
 #include "reportpreview.h"
 #include "store/pagemodel.h"
 #include "store/statisticpairs.h"
@@ -30,6 +31,15 @@ W *named(W *widget, const char *name)
     return widget;
 }
 
+// A combo box of long captions takes the width the window can spare, down to a
+// few words, rather than widen the window beyond a small screen.
+void shrinkable(QComboBox *combo)
+{
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(24);
+    combo->setMaximumWidth(360);
+}
+
 } // namespace
 
 PeriodComparisonWindow::PeriodComparisonWindow(QList<store::PeriodFigures> periods, Messages &messages,
@@ -46,9 +56,15 @@ PeriodComparisonWindow::PeriodComparisonWindow(QList<store::PeriodFigures> perio
     Pc_porownanie->addTab(buildTablePage(), QStringLiteral("Tabela"));
     Pc_porownanie->addTab(buildChartPage(), QStringLiteral("Wykresy"));
     layout->addWidget(Pc_porownanie, 1);
+    auto *foot = new QHBoxLayout;
+    foot->addWidget(new QLabel(m_periods.isEmpty()
+                                   ? QStringLiteral("Baza danych nie zawiera żadnego okresu.")
+                                   : QStringLiteral("Okresów w bazie danych: %1").arg(m_periods.size())));
+    foot->addStretch(1);
     auto *close = named(new QPushButton(QStringLiteral("Zamknij")), "bb_zamknij");
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(close, 0, Qt::AlignRight);
+    foot->addWidget(close);
+    layout->addLayout(foot);
 
     if (!m_periods.isEmpty())
         setRange(0, int(m_periods.size()) - 1);
@@ -77,9 +93,6 @@ QWidget *PeriodComparisonWindow::buildRangeBar()
     row->addSpacing(20);
     row->addWidget(cx_zmiany);
     row->addStretch(1);
-    row->addWidget(new QLabel(m_periods.isEmpty()
-                                  ? QStringLiteral("Baza danych nie zawiera żadnego okresu.")
-                                  : QStringLiteral("Okresów w bazie danych: %1").arg(m_periods.size())));
     for (QWidget *w : std::initializer_list<QWidget *>{cb_od_okres, cb_do_okres, bb_wszystkie})
         w->setEnabled(m_periods.size() > 1);
     connect(cb_od_okres, &QComboBox::activated, this, &PeriodComparisonWindow::rangeChanged);
@@ -93,7 +106,9 @@ QWidget *PeriodComparisonWindow::buildTablePage()
 {
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
-    tv_porownanie = named(new QTableView, "tv_porownanie");
+    auto *table = named(new FrozenColumnTable, "tv_porownanie");
+    named(table->frozenView(), "tv_porownanie_pozycja");
+    tv_porownanie = table;
     tv_porownanie->setModel(&m_comparison);
     tv_porownanie->verticalHeader()->hide();
     tv_porownanie->verticalHeader()->setDefaultSectionSize(tv_porownanie->fontMetrics().height() + 6);
@@ -132,7 +147,7 @@ QWidget *PeriodComparisonWindow::buildChartPage()
     cb_wielkosc = named(new QComboBox, "cb_wielkosc");
     for (const store::HistoryFigure &f : store::historyFigures())
         cb_wielkosc->addItem(f.caption(), f.column);
-    cb_wielkosc->setMaximumWidth(360);
+    shrinkable(cb_wielkosc);
     l_wielkosc = new QLabel(QStringLiteral("Wielkość"));
     controls->addRow(l_wielkosc, cb_wielkosc);
 
@@ -146,7 +161,7 @@ QWidget *PeriodComparisonWindow::buildChartPage()
     cb_podzial = named(new QComboBox, "cb_podzial");
     for (const store::StatisticGroup &g : store::StatisticGroups)
         cb_podzial->addItem(store::toQString(g.heading));
-    cb_podzial->setMaximumWidth(360);
+    shrinkable(cb_podzial);
     l_podzial = new QLabel(QStringLiteral("Podział"));
     controls->addRow(l_podzial, cb_podzial);
 
