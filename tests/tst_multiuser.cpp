@@ -14,10 +14,12 @@
 #include "shell/mainwindow.h"
 #include "store/datamodule.h"
 #include "store/pagemodel.h"
+#include "store/schema.h"
 #include "store/schemacheck.h"
 #include "store/schemaupgrade.h"
 #include "support/cli.h"
 #include "support/firebirdtools.h"
+#include "support/rowstext.h"
 #include "support/windowdriver.h"
 #include "support/workspace.h"
 #include "workflow/capitalworkflow.h"
@@ -76,12 +78,31 @@ public:
     void showErrorReport(const reports::ReportSheet &) override {}
 };
 
+// Messages that let another user act while a question waits for its answer.
+class UserMessages : public RecordingMessages
+{
+public:
+    std::function<void()> duringQuestion; // runs once, at the next question
+    bool askYesNo(const QString &text, const QString &caption) override
+    {
+        if (duringQuestion)
+            std::exchange(duringQuestion, {})();
+        return RecordingMessages::askYesNo(text, caption);
+    }
+    Answer askYesNoCancel(const QString &text, const QString &caption) override
+    {
+        if (duringQuestion)
+            std::exchange(duringQuestion, {})();
+        return RecordingMessages::askYesNoCancel(text, caption);
+    }
+};
+
 // One user's program without a window, connected as TV.ini says.
 struct User
 {
     store::DataModule dm;
     store::PageModel model;
-    RecordingMessages messages;
+    UserMessages messages;
     PeriodView view;
     PeriodWorkflow workflow{dm, model, messages, view};
     store::ConnectResult connected;
@@ -118,24 +139,30 @@ int periodRows(const QString &host, const QString &path)
     return int(q.value(0).toInt());
 }
 
-// What the period's fields hold in the database, read by a user of its own.
-QString storedText(const QString &control)
+// What a period's fields hold in the database, read by a user of its own.
+QString storedTextOf(const store::PeriodChoice &choice, const QString &control)
 {
     User reader;
-    if (reader.connected != store::ConnectResult::Connected || !reader.open())
+    if (reader.connected != store::ConnectResult::Connected || !reader.workflow.openPeriod(choice))
         return QStringLiteral("(nie otwarto)");
     return reader.model.text(control);
 }
 
+QString storedText(const QString &control)
+{
+    return storedTextOf(Choice, control);
+}
+
 // The rights a fund's everyday user needs, as the README grants them with isql-fb:
-// reading and writing every table of the reporting database and its sequence, and
+// reading and writing every table of the reporting database and its sequences, and
 // reading Lokra.
 const char *GrantReporting = R"(execute block as
 declare name varchar(63);
 begin
   for select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0 into :name do
     execute statement 'grant select, insert, update, delete on ' || name || ' to TERVALA_PRACOWNIK';
-  execute statement 'grant usage on sequence DKAP_GEN to TERVALA_PRACOWNIK';
+  for select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0 into :name do
+    execute statement 'grant usage on sequence ' || name || ' to TERVALA_PRACOWNIK';
 end)";
 const char *GrantLokra = R"(execute block as
 declare name varchar(63);
@@ -204,6 +231,99 @@ private slots:
         const CliResult again = runTervala({"--home", ws.path(), "import", "01", "2013", "06", "2013", "--overwrite"});
         QVERIFY2(again.status == 0, qPrintable(again.out));
         QCOMPARE(periodRows(SharedServer, ws.path(QStringLiteral("ksu.fdb"))), 1);
+    }
+
+    // A period deleted by one user while another has it open: the key never
+    // goes to the next import, and a save of the deleted period writes nowhere,
+    // also when an older program gave its key to another period.
+    void deletedPeriodIsNeverAnother()
+    {
+        Workspace ws;
+        prepareFund(ws);
+        const QString ksuPath = ws.path(QStringLiteral("ksu.fdb"));
+        QCOMPARE(runTervala({"--home", ws.path(), "import", "01", "2013", "06", "2013"}).status, 0);
+        const QString control = store::PageModel::statisticsControls().first();
+        User anna, bolek;
+        QVERIFY(anna.open());
+        anna.model.setText(control, QStringLiteral("86"));
+
+        bolek.messages.scriptAnswers({true});
+        QVERIFY(bolek.workflow.deletePeriod(Choice));
+        const CliResult second = runTervala({"--home", ws.path(), "import", "07", "2013", "12", "2013"});
+        QVERIFY2(second.status == 0, qPrintable(second.out));
+        auto keys = [&] {
+            auto c = serverConnection(SharedServer, ksuPath);
+            return rowsAsText(*c, QStringLiteral("select ID_OK, ODK from OKRES order by ID_OK"));
+        };
+        QCOMPARE(keys(), QStringList{QStringLiteral("2|01.07.2013")});
+        const QString secondHalf = storedTextOf({"07", "2013", "12", "2013"}, control);
+
+        auto refused = [&] {
+            anna.messages.clear();
+            try {
+                anna.workflow.save();
+            } catch (const db::Error &e) {
+                return e.message();
+            }
+            return anna.messages.texts().join(u'|');
+        };
+        QVERIFY2(refused().contains(QStringLiteral("Okres od 2013-01-01 do 2013-06-30 został w międzyczasie usunięty")),
+                 qPrintable(refused()));
+        QCOMPARE(storedTextOf({"07", "2013", "12", "2013"}, control), secondHalf);
+
+        // An older program still gave the last key plus 1: the second half-year
+        // under the deleted period's key is not taken for it either.
+        {
+            auto c = serverConnection(SharedServer, ksuPath);
+            for (const char *table : store::PeriodTables)
+                c->executeImmediate(
+                    QStringLiteral("update %1 set ID_OK = 1 where ID_OK = 2").arg(QLatin1String(table)));
+            c->commitRetaining();
+        }
+        QVERIFY2(refused().contains(QStringLiteral("został w międzyczasie usunięty")), qPrintable(refused()));
+        QCOMPARE(storedTextOf({"07", "2013", "12", "2013"}, control), secondHalf);
+    }
+
+    // "Usuń okres" asked, and meanwhile another user deleted the period and
+    // imported it again, or saved it: the answer Yes deletes nothing and says why.
+    void deleteRechecksAfterItsQuestion_data()
+    {
+        QTest::addColumn<bool>("reimported");
+        QTest::newRow("deleted and imported again") << true;
+        QTest::newRow("saved") << false;
+    }
+    void deleteRechecksAfterItsQuestion()
+    {
+        QFETCH(bool, reimported);
+        Workspace ws;
+        prepareFund(ws);
+        QCOMPARE(runTervala({"--home", ws.path(), "import", "01", "2013", "06", "2013"}).status, 0);
+        const QString control = store::PageModel::statisticsControls().first();
+        User anna;
+        anna.messages.scriptAnswers({true});
+        anna.messages.duringQuestion = [&] {
+            User bolek;
+            if (reimported) {
+                bolek.messages.scriptAnswers({true});
+                QVERIFY(bolek.workflow.deletePeriod(Choice));
+                QCOMPARE(runTervala({"--home", ws.path(), "import", "01", "2013", "06", "2013"}).status, 0);
+            }
+            QVERIFY(bolek.open());
+            bolek.model.setText(control, QStringLiteral("321"));
+            QVERIFY(bolek.workflow.save());
+        };
+        QVERIFY(!anna.workflow.deletePeriod(Choice));
+        QVERIFY(!anna.messages.duringQuestion);
+        const QList<RecordingMessages::Entry> &told = anna.messages.entries();
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told[1].kind, Kind::Warning);
+        QCOMPARE(told[1].caption, QStringLiteral("Usuń okres"));
+        QVERIFY2(told[1].text.startsWith(QStringLiteral("Okres od 2013-01-01 do 2013-06-30 %1 w międzyczasie inny "
+                                                        "użytkownik")
+                                             .arg(reimported ? QStringLiteral("usunął") : QStringLiteral("zmienił"))),
+                 qPrintable(told[1].text));
+        QVERIFY(told[1].text.contains(QStringLiteral("Nic nie zostało usunięte")));
+        QCOMPARE(storedText(control), QStringLiteral("321"));
     }
 
     // Two users save the same period: the second is told who saved it and when,
@@ -411,6 +531,51 @@ private slots:
                          QStringLiteral("Zmiana tabeli bazy danych programu Lokra wymaga praw jej właściciela")),
                      qPrintable(outcome.failure));
         }
+    }
+
+    // A named user with a wrong password, or a user the server does not know,
+    // is refused and told so: never connected as SYSDBA in their place. SYSDBA's
+    // own wrong password still gets the retry with the default one.
+    void namedUserIsNeverSysdba_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("wrong password") << "TERVALA_PRACOWNIK"
+                                        << "zle-haslo";
+        QTest::newRow("unknown user") << "NIKT_TAKI"
+                                      << "Prac0wnik";
+        QTest::newRow("SYSDBA, wrong password") << "sysdba"
+                                                << "zle-haslo";
+    }
+    void namedUserIsNeverSysdba()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        Workspace ws;
+        prepareFund(ws);
+        {
+            auto ksu = serverConnection(SharedServer, ws.path(QStringLiteral("ksu.fdb")));
+            ksu->executeImmediate(
+                QStringLiteral("create or alter user TERVALA_PRACOWNIK password 'Prac0wnik' using plugin Srp"));
+            ksu->commitRetaining();
+        }
+        writeServerIni(ws, SharedServer, user, password);
+        const bool sysdba = user.compare(QStringLiteral("SYSDBA"), Qt::CaseInsensitive) == 0;
+        const CliResult r = runTervala({"--home", ws.path(), "import", "01", "2013", "06", "2013"});
+        QCOMPARE(periodRows(SharedServer, ws.path(QStringLiteral("ksu.fdb"))), sysdba ? 1 : 0);
+        if (sysdba) {
+            QVERIFY2(r.status == 0, qPrintable(r.out));
+            return;
+        }
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.out.contains(QStringLiteral("Błąd bazy danych programu Tervala \nBłąd serwera %1:%2\nSerwer "
+                                               "Firebird odrzucił nazwę użytkownika lub hasło")
+                                    .arg(SharedServer, ws.path(QStringLiteral("ksu.fdb")))),
+                 qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("Błąd bazy danych programu Lokra \nBłąd serwera %1:%2\nSerwer "
+                                               "Firebird odrzucił nazwę użytkownika lub hasło")
+                                    .arg(SharedServer, ws.path(QStringLiteral("lokra.fdb")))),
+                 qPrintable(r.out));
     }
 
     // Host with a port, and the IPv6 loopback with or without brackets: the

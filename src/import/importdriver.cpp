@@ -197,7 +197,7 @@ std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &m
         else
             importNew(ctx, result);
         // The import changes the period: a save of it opened before is told.
-        ctx.period.stamp = store::BumpPeriodStamp(dm.KSU, ctx.period.id(), -1);
+        ctx.period.stamp = store::BumpPeriodStamp(dm.KSU, ctx.period, -1);
         work.commit([&output] { output.keepResponsive(); });
     } catch (const std::exception &e) {
         throw db::Error(explainFailure(e).text(QStringLiteral("Import przerwany: "),

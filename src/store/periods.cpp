@@ -97,11 +97,13 @@ std::optional<qint64> findPeriod(db::Connection &ksu, QDate first, QDate last)
 
 qint64 InsertPeriod(db::Connection &ksu, QDate first, QDate last)
 {
-    db::Query lastKey(ksu, QStringLiteral("select max(id_ok) from OKRES"));
-    lastKey.execute();
-    lastKey.next();
-    const qint64 id = lastKey.value(0).toInt() + 1;
-    lastKey.closeCursor();
+    // From the sequence, never the last key plus 1: that would give a deleted
+    // period's key to the next one.
+    db::Query nextKey(ksu, QStringLiteral("select next value for OKRES_GEN from rdb$database"));
+    nextKey.execute();
+    nextKey.next();
+    const qint64 id = nextKey.value(0).toInt();
+    nextKey.closeCursor();
     db::Query insert(ksu,
                      QStringLiteral("insert into OKRES (ID_OK,ODK,DOK,DATAW,WPROWADZIL) values (:d0,:d1,:d2,:d3,:d4)"));
     insert.execute({id, first, last, QDate::currentDate(), 1});

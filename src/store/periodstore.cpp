@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "fields.h"
+#include "schema.h"
 #include "statisticpairs.h"
 
 #include <QDate>
@@ -161,10 +162,6 @@ void insertRow(db::Connection &ksu, const char *table, const QStringList &keyCol
         query.bind(i++, saveParam(*spec, model));
     query.execute();
 }
-
-// The period tables in the order their rows are deleted, OKRES last.
-constexpr std::array<const char *, 8> PeriodTables{"ZASADY",       "POZYCZKI",  "AKT_STR",  "LISTY_UMOW",
-                                                   "KAPITAL_FUND", "DANE_INST", "DANE_KAP", "OKRES"};
 
 } // namespace
 

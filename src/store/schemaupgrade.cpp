@@ -99,6 +99,10 @@ QList<UpgradeStatement> upgradeStatements()
     // exclusion of imports, deletions and upgrades.
     statements.append({int(statements.size()) + 1, false, QString::fromLatin1(AddPeriodStamp)});
     statements.append({int(statements.size()) + 1, false, QString::fromLatin1(CreateLockTable)});
+    // Period keys from a sequence, started past every key the tables hold, so that
+    // no key of a period deleted before is given again.
+    statements.append({int(statements.size()) + 1, false, QString::fromLatin1(CreatePeriodSequence)});
+    statements.append({int(statements.size()) + 1, false, raisePeriodSequenceStatement(), periodSequenceRaisedQuery()});
     return statements;
 }
 
@@ -126,9 +130,15 @@ bool changeIsThere(const db::Error &e)
 
 bool changeIsThere(db::Connection &database, const QString &doneWhen)
 {
-    db::Query query(database, doneWhen);
-    query.execute();
-    return query.next() && query.value(0).toInt() != 0;
+    try {
+        db::Query query(database, doneWhen);
+        query.execute();
+        return query.next() && query.value(0).toInt() != 0;
+    } catch (const db::Error &) {
+        // What the query reads is missing (an earlier statement was refused): the
+        // statement itself runs and tells why it cannot be applied.
+        return false;
+    }
 }
 
 UpgradeOutcome refused(const db::Error &e)

@@ -124,18 +124,27 @@ QString describeChange(const PeriodStamp &stamp)
     return stamp.when.isValid() ? who + QStringLiteral(", ") + shownTime(stamp.when) : who;
 }
 
-qint64 BumpPeriodStamp(db::Connection &ksu, qint64 periodId, qint64 expected)
+qint64 LockPeriodStamp(db::Connection &ksu, const OpenPeriod &period, qint64 expected)
 {
+    const qint64 periodId = period.id();
     qint64 stored = 0;
     try {
         // Locks the period's row until the save commits: a second save of the
         // period waits for this one and then finds the counter changed.
-        db::Query lock(ksu, QStringLiteral("select coalesce(ZMIANA, 0) from OKRES where ID_OK = :d0 with lock"));
+        db::Query lock(ksu,
+                       QStringLiteral("select coalesce(ZMIANA, 0), ODK, DOK from OKRES where ID_OK = :d0 with lock"));
         lock.execute({periodId});
-        if (!lock.next())
-            throw db::Error(QStringLiteral("Okres został w międzyczasie usunięty przez innego użytkownika."));
+        // The key alone does not make the period: a row of other dates under this
+        // key is another period (an older database gave a deleted period's key again).
+        if (!lock.next() || lock.value(1).toDate() != period.PeriodStart.date()
+            || lock.value(2).toDate() != period.PeriodEnd.date())
+            throw PeriodGone(QStringLiteral("Okres od %1 do %2 został w międzyczasie usunięty przez innego "
+                                            "użytkownika; nic nie zostało zapisane.")
+                                 .arg(period.PeriodStartText, period.PeriodEndText));
         stored = lock.value(0).toInt();
         lock.closeCursor();
+    } catch (const PeriodGone &) {
+        throw;
     } catch (const db::Error &e) {
         if (!isLockConflict(e))
             throw;
@@ -146,9 +155,15 @@ qint64 BumpPeriodStamp(db::Connection &ksu, qint64 periodId, qint64 expected)
         const PeriodStamp now = ReadPeriodStamp(ksu, periodId);
         throw PeriodChanged(QStringLiteral("Okres zmienił w międzyczasie %1.").arg(describeChange(now)), now);
     }
+    return stored;
+}
+
+qint64 BumpPeriodStamp(db::Connection &ksu, const OpenPeriod &period, qint64 expected)
+{
+    const qint64 stored = LockPeriodStamp(ksu, period, expected);
     db::Query bump(ksu, QStringLiteral("update OKRES set ZMIANA = :d0, ZMIENIL = :d1, ZMIENIONO = current_timestamp "
                                        "where ID_OK = :d2"));
-    bump.execute({stored + 1, ksu.user(), periodId});
+    bump.execute({stored + 1, ksu.user(), period.id()});
     return stored + 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/error.h"
+#include "openperiod.h"
 
 #include <QDateTime>
 #include <QString>
@@ -69,11 +70,26 @@ private:
     PeriodStamp m_stamp;
 };
 
+// The period was deleted by someone else (its key holds no row, or a row of
+// other dates) since it was opened here.
+class PeriodGone : public db::Error
+{
+public:
+    using db::Error::Error;
+};
+
+// Inside a unit of work: locks the period's row until the unit ends and returns
+// its counter. Throws PeriodGone when the period's key no longer holds the
+// period of these dates, PeriodChanged when the counter is not `expected` (a
+// negative `expected` takes any) or another unit holds the row.
+qint64 LockPeriodStamp(db::Connection &ksu, const OpenPeriod &period, qint64 expected);
+
 // Inside the save's transaction: counts a change of the period by `ksu`'s user
-// and returns the new counter. Throws PeriodChanged when the stored counter is
-// not `expected` (someone else saved the period meanwhile, or is saving it now);
-// a negative `expected` takes any counter (an overwrite the user chose).
-qint64 BumpPeriodStamp(db::Connection &ksu, qint64 periodId, qint64 expected);
+// and returns the new counter. Throws PeriodGone when the period's key no longer
+// holds the period of these dates, PeriodChanged when the stored counter is not
+// `expected` (someone else saved the period meanwhile, or is saving it now); a
+// negative `expected` takes any counter (an overwrite the user chose).
+qint64 BumpPeriodStamp(db::Connection &ksu, const OpenPeriod &period, qint64 expected);
 
 // "ANNA, 11.12.2026 10:15": who and when, as the messages name them.
 QString describeChange(const PeriodStamp &stamp);

@@ -124,7 +124,26 @@ bool PeriodWorkflow::deletePeriod(const store::PeriodChoice &choice)
         return false;
     const store::ExclusiveLock lock(m_dm.KSU, store::ExclusiveWork::DeletePeriod);
     try {
+        // While the question was open another user may have deleted the period,
+        // imported another in its place or changed it: the answer was given for
+        // the period as it was read.
+        db::AtomicWork work(m_dm.KSU);
+        store::LockPeriodStamp(m_dm.KSU, *found, found->stamp);
         store::DeletePeriodData(m_dm.KSU, *found);
+        work.commit();
+    } catch (const store::PeriodGone &) {
+        m_messages.showWarning(QStringLiteral("Okres %1 usunął w międzyczasie inny użytkownik. Nic nie zostało "
+                                              "usunięte.")
+                                   .arg(dates),
+                               QStringLiteral("Usuń okres"));
+        return false;
+    } catch (const store::PeriodChanged &changed) {
+        m_messages.showWarning(QStringLiteral("Okres %1 zmienił w międzyczasie inny użytkownik: %2. Nic nie zostało "
+                                              "usunięte; jeśli nadal chcesz go usunąć, wybierz „Usuń okres” "
+                                              "jeszcze raz.")
+                                   .arg(dates, store::describeChange(changed.stamp())),
+                               QStringLiteral("Usuń okres"));
+        return false;
     } catch (const std::exception &e) {
         throwUnitFailure(QStringLiteral("Usuwanie okresu przerwane: "), e);
     }
@@ -198,7 +217,7 @@ bool PeriodWorkflow::saveOpenPeriod()
 qint64 PeriodWorkflow::storeOpenPeriod(qint64 expected)
 {
     db::AtomicWork work(m_dm.KSU);
-    const qint64 stamp = store::BumpPeriodStamp(m_dm.KSU, m_period.id(), expected);
+    const qint64 stamp = store::BumpPeriodStamp(m_dm.KSU, m_period, expected);
     store::SavePeriod(m_dm.KSU, m_period, m_model);
     work.commit();
     return stamp;
