@@ -354,6 +354,7 @@ private slots:
         bolek.model.setText(control, QStringLiteral("222"));
         QVERIFY(anna.workflow.save());
 
+        const QString was = bolek.model.unmodifiedText(control);
         bolek.messages.clear();
         bolek.messages.scriptChoices({choice});
         const bool saved = bolek.workflow.save();
@@ -363,6 +364,10 @@ private slots:
         QCOMPARE(told.first().kind, Kind::Question);
         QCOMPARE(told.first().caption, QStringLiteral("Okres zmieniony przez innego użytkownika"));
         QVERIFY2(told.first().text.contains(QRegularExpression(NamedChange)), qPrintable(told.first().text));
+        // Field by field: what it was, what the other user saved, what this one typed.
+        QVERIFY2(
+            told.first().text.contains(QStringLiteral("\r%1: było „%2”, SYSDBA: „111”, Ty: „222”\r").arg(control, was)),
+            qPrintable(told.first().text));
         QCOMPARE(storedText(control), stored);
 
         switch (choice) {
@@ -395,6 +400,115 @@ private slots:
             QVERIFY(bolek.model.isModified());
             break;
         }
+    }
+
+    // Two users change different fields of one period, or of the institution
+    // data while each has another period open: the second save keeps the first
+    // one's fields, asks nothing and shows them; only one field changed by both
+    // is a question.
+    void changesOfDifferentFieldsAreKept_data()
+    {
+        QTest::addColumn<QStringList>("otherPeriod"); // empty: both open the first half of 2013
+        QTest::addColumn<QString>("annasField");
+        QTest::addColumn<QString>("bolesField");
+        QTest::newRow("institution data, two periods") << QStringList{"07", "2013", "12", "2013"} << "e_tel_inst"
+                                                       << "e_mail_inst";
+        QTest::newRow("one period") << QStringList{} << "e_zinne"
+                                    << "Jvl_mik";
+        QTest::newRow("one period, institution and figures") << QStringList{} << "e_adres_inst"
+                                                             << "Jvl_poz_akt";
+    }
+    void changesOfDifferentFieldsAreKept()
+    {
+        QFETCH(QStringList, otherPeriod);
+        QFETCH(QString, annasField);
+        QFETCH(QString, bolesField);
+        Workspace ws;
+        prepareFund(ws);
+        QCOMPARE(runTervala({"--home", ws.path(), "import", "01", "2013", "06", "2013"}).status, 0);
+        store::PeriodChoice bolesPeriod = Choice;
+        if (!otherPeriod.isEmpty()) {
+            QCOMPARE(runTervala({"--home", ws.path(), "import", "07", "2013", "12", "2013"}).status, 0);
+            bolesPeriod = {otherPeriod[0], otherPeriod[1], otherPeriod[2], otherPeriod[3]};
+        }
+        User anna, bolek;
+        QVERIFY(anna.open());
+        QVERIFY(bolek.workflow.openPeriod(bolesPeriod));
+        anna.model.setText(annasField, QStringLiteral("12"));
+        QVERIFY(anna.workflow.save());
+        bolek.model.setText(bolesField, QStringLiteral("34"));
+        bolek.messages.clear();
+        QVERIFY(bolek.workflow.save());
+        QCOMPARE(bolek.messages.entries().size(), 1);
+        const QString told = bolek.messages.texts().first();
+        QVERIFY2(told.startsWith(QStringLiteral("Dane zaktualizowane\r")), qPrintable(told));
+        QVERIFY2(told.contains(QRegularExpression(NamedChange)), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("(%1): „12”").arg(annasField)), qPrintable(told));
+        QCOMPARE(bolek.model.text(annasField), QStringLiteral("12"));
+        QVERIFY(!bolek.model.isModified());
+        QCOMPARE(storedTextOf(bolesPeriod, annasField), QStringLiteral("12"));
+        QCOMPARE(storedTextOf(bolesPeriod, bolesField), QStringLiteral("34"));
+        QCOMPARE(storedText(annasField), QStringLiteral("12"));
+
+        // Both change one field: the question names both values, and "Anuluj"
+        // keeps the first one's.
+        const QString before = anna.model.unmodifiedText(bolesField);
+        bolek.model.setText(bolesField, QStringLiteral("56"));
+        QVERIFY(bolek.workflow.save());
+        anna.model.setText(bolesField, QStringLiteral("78"));
+        anna.messages.clear();
+        anna.messages.scriptChoices({Messages::Answer::Cancel});
+        QVERIFY(!anna.workflow.save());
+        QCOMPARE(anna.messages.entries().size(), 1);
+        const QString question = anna.messages.texts().first();
+        QVERIFY2(question.contains(QRegularExpression(
+                     QStringLiteral("\r[^\r]*%1\\)?: było „%2”, SYSDBA: „56”, Ty: „78”\r").arg(bolesField, before))),
+                 qPrintable(question));
+        QCOMPARE(storedTextOf(bolesPeriod, bolesField), QStringLiteral("56"));
+    }
+
+    // A period opened and left unchanged: closing the window asks only whether
+    // to leave, "Zapisz zmiany" writes nothing, and a colleague's save after it
+    // meets no conflict.
+    void unchangedPeriodWritesNothing()
+    {
+        Workspace ws;
+        prepareFund(ws);
+        QCOMPARE(runTervala({"--home", ws.path(), "import", "01", "2013", "06", "2013"}).status, 0);
+        User bolek;
+        QVERIFY(bolek.open());
+        auto stamp = [&] {
+            auto c = serverConnection(SharedServer, ws.path(QStringLiteral("ksu.fdb")));
+            return rowsAsText(*c, QStringLiteral("select ZMIANA, ZMIENIONO from OKRES"));
+        };
+        const QStringList before = stamp();
+
+        store::DataModule dm;
+        RecordingMessages messages;
+        MainWindow window(dm, &messages);
+        QVERIFY(startWindow(window));
+        openPeriodInWindow(window, FirstHalf2013);
+        messages.clear();
+        messages.scriptAnswers({false});
+        window.close();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Czy na pewno chcesz wyjść z programu ?")});
+        messages.clear();
+        window.findChild<QPushButton *>(QStringLiteral("bb_zapisw"))->click();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Nie ma zmian do zapisania.")});
+        QCOMPARE(stamp(), before);
+
+        bolek.model.setText(store::PageModel::statisticsControls().first(), QStringLiteral("5"));
+        bolek.messages.clear();
+        QVERIFY(bolek.workflow.save());
+        QCOMPARE(bolek.messages.texts(), QStringList{QStringLiteral("Dane zaktualizowane")});
+
+        // Changed, the window asks before it closes.
+        window.model().setText(store::PageModel::statisticsControls().first(), QStringLiteral("6"));
+        messages.clear();
+        messages.scriptAnswers({false, false});
+        window.close();
+        QCOMPARE(messages.texts(), (QStringList{QStringLiteral("Czy chcesz zapisac zmiany?"),
+                                                QStringLiteral("Czy na pewno chcesz wyjść z programu ?")}));
     }
 
     // The capital page writes at once: a write into a period another user saved

@@ -186,8 +186,8 @@ private slots:
     void statementList()
     {
         const QList<store::UpgradeStatement> statements = store::upgradeStatements();
-        QCOMPARE(statements.size(), 30);
-        for (int i = 0; i < 30; ++i) {
+        QCOMPARE(statements.size(), 31);
+        for (int i = 0; i < 31; ++i) {
             QCOMPARE(statements[i].number, i + 1);
             QCOMPARE(statements[i].onLokra, i == 21 || i == 22);
         }
@@ -205,6 +205,7 @@ private slots:
         QCOMPARE(statements[27].sql, QString::fromLatin1(store::CreateLockTable));
         QCOMPARE(statements[28].sql, QString::fromLatin1(store::CreatePeriodSequence));
         QCOMPARE(statements[29].sql, store::raisePeriodSequenceStatement());
+        QCOMPARE(statements[30].sql, QString::fromLatin1(store::CreateStampTable));
     }
 
     void oldLayoutBecomesCurrent_data()

@@ -499,7 +499,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_messages->showWarning(ImportRunningText, ClosingCaption);
         return;
     }
-    if (m_workflow.period().isOpen) {
+    if (m_workflow.hasUnsavedEdits()) {
         // A save that fails keeps the window open: what the user typed is still there.
         if (askClosing(QStringLiteral("Czy chcesz zapisac zmiany?")) && !savePeriodForClosing())
             return;
@@ -517,7 +517,7 @@ void MainWindow::bb_wyjscieClick()
         m_messages->showWarning(ImportRunningText, ClosingCaption);
         return;
     }
-    if (m_workflow.period().isOpen && askClosing(QStringLiteral("Czy chcesz zapisac zmiany ?"))
+    if (m_workflow.hasUnsavedEdits() && askClosing(QStringLiteral("Czy chcesz zapisac zmiany ?"))
         && !savePeriodForClosing())
         return;
     if (askClosing(ExitQuestion))

@@ -122,6 +122,7 @@ QStringList reportingSchemaStatements()
         QString::fromLatin1(CreateFigureContractsIndex),
         QString::fromLatin1(CreateLockTable),
         QString::fromLatin1(CreatePeriodSequence),
+        QString::fromLatin1(CreateStampTable),
     };
 }
 

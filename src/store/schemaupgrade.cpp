@@ -103,6 +103,8 @@ QList<UpgradeStatement> upgradeStatements()
     // no key of a period deleted before is given again.
     statements.append({int(statements.size()) + 1, false, QString::fromLatin1(CreatePeriodSequence)});
     statements.append({int(statements.size()) + 1, false, raisePeriodSequenceStatement(), periodSequenceRaisedQuery()});
+    // The change stamp of the institution data, which every period shares.
+    statements.append({int(statements.size()) + 1, false, QString::fromLatin1(CreateStampTable)});
     return statements;
 }
 

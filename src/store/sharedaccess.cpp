@@ -118,6 +118,51 @@ PeriodStamp ReadPeriodStamp(db::Connection &ksu, qint64 periodId)
     return stamp;
 }
 
+PeriodStamp ReadInstitutionStamp(db::Connection &ksu)
+{
+    db::Query q(ksu, QStringLiteral("select coalesce(ZMIANA, 0), ZMIENIL, ZMIENIONO from ZMIANY where NAZWA = "
+                                    "'DANE_INST'"));
+    q.execute();
+    PeriodStamp stamp;
+    if (q.next()) {
+        stamp.counter = q.value(0).toInt();
+        stamp.user = q.value(1).toString();
+        stamp.when = q.value(2).toDateTime();
+    }
+    q.closeCursor();
+    return stamp;
+}
+
+qint64 BumpInstitutionStamp(db::Connection &ksu, qint64 expected)
+{
+    auto changed = [&ksu] {
+        const PeriodStamp now = ReadInstitutionStamp(ksu);
+        return InstitutionChanged(QStringLiteral("Dane Funduszu zmienił w międzyczasie %1.").arg(describeChange(now)),
+                                  now);
+    };
+    try {
+        // The row is locked (or, before the first change, made) until the save
+        // commits: a second save of the institution data waits and then finds it changed.
+        db::Query lock(ksu, QStringLiteral("select coalesce(ZMIANA, 0) from ZMIANY where NAZWA = 'DANE_INST' "
+                                           "with lock"));
+        lock.execute();
+        const qint64 stored = lock.next() ? lock.value(0).toInt() : 0;
+        lock.closeCursor();
+        if (expected >= 0 && stored != expected)
+            throw changed();
+        db::Query bump(ksu, QStringLiteral("update or insert into ZMIANY (NAZWA, ZMIANA, ZMIENIL, ZMIENIONO) values "
+                                           "('DANE_INST', :d0, :d1, current_timestamp) matching (NAZWA)"));
+        bump.execute({stored + 1, ksu.user()});
+        return stored + 1;
+    } catch (const InstitutionChanged &) {
+        throw;
+    } catch (const db::Error &e) {
+        if (!isLockConflict(e))
+            throw;
+        throw changed();
+    }
+}
+
 QString describeChange(const PeriodStamp &stamp)
 {
     const QString who = stamp.user.isEmpty() ? QStringLiteral("inny użytkownik") : stamp.user;

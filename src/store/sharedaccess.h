@@ -18,6 +18,10 @@ namespace store {
 // holds locked in a transaction of its own, and a row that names who runs it.
 inline constexpr const char *CreateLockTable = "CREATE TABLE BLOKADY (NAZWA VARCHAR(20) NOT NULL PRIMARY KEY, "
                                                "KTO VARCHAR(63), CZYNNOSC INTEGER, OD TIMESTAMP);";
+// The change stamps of what all periods share, one row each: the institution
+// data (DANE_INST, the row "DANE_INST").
+inline constexpr const char *CreateStampTable = "CREATE TABLE ZMIANY (NAZWA VARCHAR(20) NOT NULL PRIMARY KEY, "
+                                                "ZMIANA INTEGER DEFAULT 0, ZMIENIL VARCHAR(63), ZMIENIONO TIMESTAMP);";
 // The change stamp of a period: how often it was saved, by whom and when.
 inline constexpr const char *AddPeriodStamp =
     "ALTER TABLE OKRES ADD ZMIANA INTEGER DEFAULT 0, ADD ZMIENIL VARCHAR(63), ADD ZMIENIONO TIMESTAMP;";
@@ -59,15 +63,30 @@ struct PeriodStamp
 };
 PeriodStamp ReadPeriodStamp(db::Connection &ksu, qint64 periodId);
 
-// The period was changed by someone else since it was opened here.
-class PeriodChanged : public db::Error
+// The institution data's stamp as stored (counter 0 before any change was recorded).
+PeriodStamp ReadInstitutionStamp(db::Connection &ksu);
+
+// What a save writes was changed by someone else since it was read here.
+class ChangedMeanwhile : public db::Error
 {
 public:
-    PeriodChanged(const QString &message, PeriodStamp stamp) : db::Error(message), m_stamp(std::move(stamp)) {}
+    ChangedMeanwhile(const QString &message, PeriodStamp stamp) : db::Error(message), m_stamp(std::move(stamp)) {}
     const PeriodStamp &stamp() const { return m_stamp; }
 
 private:
     PeriodStamp m_stamp;
+};
+// The period.
+class PeriodChanged : public ChangedMeanwhile
+{
+public:
+    using ChangedMeanwhile::ChangedMeanwhile;
+};
+// The institution data, which every period shares.
+class InstitutionChanged : public ChangedMeanwhile
+{
+public:
+    using ChangedMeanwhile::ChangedMeanwhile;
 };
 
 // The period was deleted by someone else (its key holds no row, or a row of
@@ -90,6 +109,10 @@ qint64 LockPeriodStamp(db::Connection &ksu, const OpenPeriod &period, qint64 exp
 // `expected` (someone else saved the period meanwhile, or is saving it now); a
 // negative `expected` takes any counter (an overwrite the user chose).
 qint64 BumpPeriodStamp(db::Connection &ksu, const OpenPeriod &period, qint64 expected);
+
+// The same for the institution data, inside the unit of the save that writes
+// them: throws InstitutionChanged when their counter is not `expected`.
+qint64 BumpInstitutionStamp(db::Connection &ksu, qint64 expected);
 
 // "ANNA, 11.12.2026 10:15": who and when, as the messages name them.
 QString describeChange(const PeriodStamp &stamp);
