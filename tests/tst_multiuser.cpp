@@ -467,6 +467,65 @@ private slots:
         QCOMPARE(storedTextOf(bolesPeriod, bolesField), QStringLiteral("56"));
     }
 
+    // Another user saved the period after it was opened here: an output says who
+    // and when before it is made from the pages, and makes nothing when the user
+    // cancels; reloaded, it is made from what is stored, the unsaved edit shown
+    // before it goes.
+    void outputsOfAPeriodChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::newRow("xml") << "Zapisz do pliku";
+        QTest::newRow("summary") << "Drukuj dane";
+        QTest::newRow("check") << "Kontrola danych";
+    }
+    void outputsOfAPeriodChangedElsewhere()
+    {
+        QFETCH(QString, output);
+        Workspace ws;
+        prepareFund(ws);
+        QCOMPARE(runTervala({"--home", ws.path(), "import", "01", "2013", "06", "2013"}).status, 0);
+        User anna, bolek;
+        QVERIFY(anna.open());
+        QVERIFY(bolek.open());
+        anna.model.setText(QStringLiteral("Jvl_mik"), QStringLiteral("86"));
+        bolek.model.setText(QStringLiteral("Jvl_mik"), QStringLiteral("999"));
+        QVERIFY(bolek.workflow.save());
+
+        const QString pdf = ws.path(QStringLiteral("wydruk.pdf"));
+        auto make = [&] {
+            if (output == u"Zapisz do pliku")
+                return anna.workflow.writeXml();
+            if (output == u"Drukuj dane")
+                return anna.workflow.writePrintedSummary(pdf);
+            return anna.workflow.checkData().has_value();
+        };
+        auto made = [&] { return QFile::exists(output == u"Zapisz do pliku" ? reports::xmlReportPath() : pdf); };
+        anna.messages.clear();
+        anna.messages.scriptAnswers({false});
+        QVERIFY(!make());
+        QCOMPARE(anna.messages.entries().size(), 1);
+        const RecordingMessages::Entry asked = anna.messages.entries().first();
+        QCOMPARE(asked.kind, Kind::Question);
+        QVERIFY2(asked.text.contains(QRegularExpression(NamedChange)), qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(output + QStringLiteral(": strony pokazują dane sprzed tej zmiany.")),
+                 qPrintable(asked.text));
+        QVERIFY(!made());
+        QCOMPARE(anna.model.text(QStringLiteral("Jvl_mik")), QStringLiteral("86"));
+
+        anna.messages.clear();
+        anna.messages.scriptAnswers({true, true});
+        QVERIFY2(make(), qPrintable(anna.messages.texts().join(u'|')));
+        QVERIFY2(anna.messages.texts().value(1).contains(QStringLiteral("Jvl_mik: Twoja wartość „86”, zapisana „999”")),
+                 qPrintable(anna.messages.texts().join(u'|')));
+        QCOMPARE(anna.model.text(QStringLiteral("Jvl_mik")), QStringLiteral("999"));
+        if (output == u"Zapisz do pliku") {
+            QFile xml(reports::xmlReportPath());
+            QVERIFY(xml.open(QIODevice::ReadOnly));
+            QVERIFY(xml.readAll().contains("<ilosc>999</ilosc>"));
+        }
+        QCOMPARE(made(), output != u"Kontrola danych");
+    }
+
     // A period opened and left unchanged: closing the window asks only whether
     // to leave, "Zapisz zmiany" writes nothing, and a colleague's save after it
     // meets no conflict.

@@ -118,6 +118,16 @@ PeriodStamp ReadPeriodStamp(db::Connection &ksu, qint64 periodId)
     return stamp;
 }
 
+std::optional<PeriodStamp> ReadPeriodStamp(db::Connection &ksu, const OpenPeriod &period)
+{
+    db::Query q(ksu, QStringLiteral("select ODK, DOK from OKRES where ID_OK = :d0"));
+    q.execute({period.id()});
+    if (!q.next() || q.value(0).toDate() != period.PeriodStart.date() || q.value(1).toDate() != period.PeriodEnd.date())
+        return std::nullopt;
+    q.closeCursor();
+    return ReadPeriodStamp(ksu, period.id());
+}
+
 PeriodStamp ReadInstitutionStamp(db::Connection &ksu)
 {
     db::Query q(ksu, QStringLiteral("select coalesce(ZMIANA, 0), ZMIENIL, ZMIENIONO from ZMIANY where NAZWA = "

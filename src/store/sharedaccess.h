@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // Several users on one reporting database (a Firebird server): the imports,
 // period deletions and schema upgrades exclude each other, and each period
@@ -62,6 +63,9 @@ struct PeriodStamp
     QDateTime when; // the server's time of that change
 };
 PeriodStamp ReadPeriodStamp(db::Connection &ksu, qint64 periodId);
+// The stamp of the open period; none when its key no longer holds the period of
+// its dates (it was deleted).
+std::optional<PeriodStamp> ReadPeriodStamp(db::Connection &ksu, const OpenPeriod &period);
 
 // The institution data's stamp as stored (counter 0 before any change was recorded).
 PeriodStamp ReadInstitutionStamp(db::Connection &ksu);

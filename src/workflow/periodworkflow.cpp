@@ -384,6 +384,33 @@ bool PeriodWorkflow::keepOrDropEdits()
     return false;
 }
 
+bool PeriodWorkflow::pagesShowStoredPeriod(const QString &output)
+{
+    if (!m_period.isOpen)
+        return true;
+    const std::optional<store::PeriodStamp> period = store::ReadPeriodStamp(m_dm.KSU, m_period);
+    if (!period) {
+        m_messages.showWarning(QStringLiteral("Okres od %1 do %2 został w międzyczasie usunięty przez innego "
+                                              "użytkownika. %3: nic nie zostało zrobione.")
+                                   .arg(m_period.PeriodStartText, m_period.PeriodEndText, output),
+                               QStringLiteral("Okres zmieniony przez innego użytkownika"));
+        return false;
+    }
+    const store::PeriodStamp institution = store::ReadInstitutionStamp(m_dm.KSU);
+    if (period->counter == m_period.stamp && institution.counter == m_period.institutionStamp)
+        return true;
+    if (!m_messages.askYesNo(whoChangedMeanwhile(*period, institution)
+                                 + QStringLiteral("\r%1: strony pokazują dane sprzed tej zmiany.\r"
+                                                  "Tak – wczytaj okres na nowo (Twoje niezapisane zmiany zostaną "
+                                                  "pokazane, a potem porzucone) i kontynuuj,\r"
+                                                  "Nie – anuluj.")
+                                       .arg(output),
+                             QStringLiteral("Okres zmieniony przez innego użytkownika")))
+        return false;
+    reloadOpenPeriod();
+    return true;
+}
+
 output::OutputGuard PeriodWorkflow::outputGuard() const
 {
     return output::OutputGuard(m_dm.protectedFiles(), m_replace);
@@ -395,6 +422,8 @@ bool PeriodWorkflow::writeXml()
     if (!command)
         return false;
     const QString path = reports::xmlReportPath();
+    if (!pagesShowStoredPeriod(QStringLiteral("Zapisz do pliku")))
+        return false;
     if (!outputGuard().approve(path, output::FileKind::Xml, m_messages))
         return false;
     const QStringList leftOut = reports::WriteXmlReport(m_dm.KSU, m_period, m_groups, m_model, path);
@@ -419,7 +448,7 @@ void PeriodWorkflow::warnComponentsLeftOut(const QStringList &names, const QStri
 std::optional<QList<check::Finding>> PeriodWorkflow::checkData()
 {
     DatabaseCommand command(m_commands, m_messages);
-    if (!command)
+    if (!command || !pagesShowStoredPeriod(QStringLiteral("Kontrola danych")))
         return std::nullopt;
     return check::CheckPeriod(m_dm.KSU, m_period, m_groups, m_model);
 }
@@ -476,7 +505,7 @@ void PeriodWorkflow::warnSummaryLeftOut(const QStringList &names)
 bool PeriodWorkflow::buildPrintedSummary()
 {
     DatabaseCommand command(m_commands, m_messages);
-    if (!command)
+    if (!command || !pagesShowStoredPeriod(QStringLiteral("Drukuj dane")))
         return false;
     warnSummaryLeftOut(buildSummary());
     return true;
@@ -485,7 +514,7 @@ bool PeriodWorkflow::buildPrintedSummary()
 bool PeriodWorkflow::writePrintedSummary(const QString &path)
 {
     DatabaseCommand command(m_commands, m_messages);
-    if (!command)
+    if (!command || !pagesShowStoredPeriod(QStringLiteral("Drukuj dane")))
         return false;
     if (!outputGuard().approve(path, output::FileKind::Pdf, m_messages))
         return false;

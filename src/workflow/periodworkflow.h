@@ -161,6 +161,11 @@ private:
     QString whoChangedMeanwhile(const store::PeriodStamp &period, const store::PeriodStamp &institution) const;
     // Shows the user's unsaved edits next to the stored values, then shows the stored period.
     void reloadOpenPeriod();
+    // Before an output (`output` names it) is made from the pages: when another
+    // user changed the period or the institution data since they were read here,
+    // says who and when and offers to reload the period first. False when the
+    // user cancels or the period was deleted.
+    bool pagesShowStoredPeriod(const QString &output);
     // Before another period replaces the pages: asks whether to save the user's
     // unsaved work. False when the user cancels (or the save was refused).
     bool keepOrDropEdits();
