@@ -75,14 +75,27 @@ public:
         if (duringImport)
             std::exchange(duringImport, {})();
     }
-    void showErrorReport(const reports::ReportSheet &) override {}
+    // Runs once, while the error report is shown.
+    std::function<void()> duringErrorReport;
+    void showErrorReport(const reports::ReportSheet &) override
+    {
+        if (duringErrorReport)
+            std::exchange(duringErrorReport, {})();
+    }
 };
 
 // Messages that let another user act while a question waits for its answer.
 class UserMessages : public RecordingMessages
 {
 public:
-    std::function<void()> duringQuestion; // runs once, at the next question
+    std::function<void()> duringQuestion;    // runs once, at the next question
+    std::function<void()> duringInformation; // runs once, at the next information box
+    void showInformation(const QString &text, const QString &caption) override
+    {
+        if (duringInformation)
+            std::exchange(duringInformation, {})();
+        RecordingMessages::showInformation(text, caption);
+    }
     bool askYesNo(const QString &text, const QString &caption) override
     {
         if (duringQuestion)
@@ -324,6 +337,33 @@ private slots:
                  qPrintable(told[1].text));
         QVERIFY(told[1].text.contains(QStringLiteral("Nic nie zostało usunięte")));
         QCOMPARE(storedText(control), QStringLiteral("321"));
+    }
+
+    // The error report and the closing message of an import wait for the user:
+    // by then the import is committed and the lock released, so that another
+    // user imports and deletes meanwhile.
+    void importTellsItsOutcomeAfterTheLock()
+    {
+        Workspace ws;
+        prepareFund(ws);
+        User anna;
+        QuietOutput output;
+        CliResult duringReport;
+        CliResult duringClosing;
+        output.duringErrorReport = [&] {
+            duringReport = runTervala({"--home", ws.path(), "import", "07", "2013", "12", "2013"});
+        };
+        anna.messages.duringInformation = [&] {
+            duringClosing = runTervala({"--home", ws.path(), "delete-period", "07", "2013", "12", "2013", "--yes"});
+        };
+        QVERIFY2(anna.workflow.importPeriod(Choice, output), qPrintable(anna.messages.texts().join(u'|')));
+        QVERIFY(!output.duringErrorReport);
+        QVERIFY(!anna.messages.duringInformation);
+        QVERIFY2(duringReport.status == 0, qPrintable(duringReport.out));
+        QVERIFY2(duringClosing.status == 0, qPrintable(duringClosing.out));
+        QVERIFY2(anna.messages.texts().last().startsWith(QStringLiteral("Dane zaimportowane")),
+                 qPrintable(anna.messages.texts().join(u'|')));
+        QCOMPARE(periodRows(SharedServer, ws.path(QStringLiteral("ksu.fdb"))), 1);
     }
 
     // Two users save the same period: the second is told who saved it and when,

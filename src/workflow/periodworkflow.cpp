@@ -126,7 +126,7 @@ bool PeriodWorkflow::deletePeriod(const store::PeriodChoice &choice)
                                  .arg(dates),
                              QStringLiteral("Usuń okres")))
         return false;
-    const store::ExclusiveLock lock(m_dm.KSU, store::ExclusiveWork::DeletePeriod);
+    std::optional<store::ExclusiveLock> lock(std::in_place, m_dm.KSU, store::ExclusiveWork::DeletePeriod);
     try {
         // While the question was open another user may have deleted the period,
         // imported another in its place or changed it: the answer was given for
@@ -136,12 +136,14 @@ bool PeriodWorkflow::deletePeriod(const store::PeriodChoice &choice)
         store::DeletePeriodData(m_dm.KSU, *found);
         work.commit();
     } catch (const store::PeriodGone &) {
+        lock.reset();
         m_messages.showWarning(QStringLiteral("Okres %1 usunął w międzyczasie inny użytkownik. Nic nie zostało "
                                               "usunięte.")
                                    .arg(dates),
                                QStringLiteral("Usuń okres"));
         return false;
     } catch (const store::PeriodChanged &changed) {
+        lock.reset();
         m_messages.showWarning(QStringLiteral("Okres %1 zmienił w międzyczasie inny użytkownik: %2. Nic nie zostało "
                                               "usunięte; jeśli nadal chcesz go usunąć, wybierz „Usuń okres” "
                                               "jeszcze raz.")
@@ -151,6 +153,8 @@ bool PeriodWorkflow::deletePeriod(const store::PeriodChoice &choice)
     } catch (const std::exception &e) {
         throwUnitFailure(QStringLiteral("Usuwanie okresu przerwane: "), e);
     }
+    // Deleted: no one waits for this user's confirmation.
+    lock.reset();
     // The pages showed the deleted period: nothing is open any more.
     if (m_period.isOpen && m_period.CurrentPeriodId == found->CurrentPeriodId) {
         m_period = store::OpenPeriod();
@@ -183,6 +187,9 @@ bool PeriodWorkflow::importPeriod(const store::PeriodChoice &choice, import::Imp
                                           });
     if (!result)
         return false;
+    // Committed: another user may import or delete now, while this one reads
+    // the error report and the closing message.
+    lock.reset();
     m_model.markUnmodified();
     m_period = result->period;
     m_period.institutionStamp = store::ReadInstitutionStamp(m_dm.KSU).counter;
@@ -192,6 +199,7 @@ bool PeriodWorkflow::importPeriod(const store::PeriodChoice &choice, import::Imp
     m_view.ShowPeriodLabels(m_period);
     m_view.enablePeriodButtons();
     m_view.setProgress(100);
+    import::TellImportOutcome(*result, m_messages, output, errorReport);
     return true;
 }
 
