@@ -746,6 +746,43 @@ private slots:
         }
     }
 
+    // The schema upgrade run by a user without the owner's rights on a database
+    // that needs it: one explanation of who may run it, not one per statement,
+    // and a failure; the owner (SYSDBA here) then brings it up to date.
+    void upgradeNeedsTheOwner()
+    {
+        Workspace ws;
+        prepareFund(ws);
+        {
+            auto ksu = serverConnection(SharedServer, ws.path(QStringLiteral("ksu.fdb")));
+            ksu->executeImmediate(
+                QStringLiteral("create or alter user TERVALA_PRACOWNIK password 'Prac0wnik' using plugin Srp"));
+            ksu->executeImmediate(QStringLiteral("drop table ZMIANY"));
+            ksu->commitRetaining();
+            ksu->executeImmediate(QString::fromLatin1(GrantReporting));
+            ksu->commitRetaining();
+            auto lokra = serverConnection(SharedServer, ws.path(QStringLiteral("lokra.fdb")));
+            lokra->executeImmediate(QString::fromLatin1(GrantLokra));
+            lokra->commitRetaining();
+        }
+        writeServerIni(ws, SharedServer, QStringLiteral("TERVALA_PRACOWNIK"), QStringLiteral("Prac0wnik"));
+        CliResult r = runTervala({"--home", ws.path(), "upgrade-schema"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.out.contains(QStringLiteral("wymaga praw jej właściciela (użytkownika, który ją utworzył) albo "
+                                               "SYSDBA")),
+                 qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("Baza danych programu Tervala nie została uaktualniona (nadal brak "
+                                               "kolumny ZMIANY.NAZWA)")),
+                 qPrintable(r.out));
+        QVERIFY2(r.out.count(QStringLiteral("Szczegóły:")) <= 2, qPrintable(r.out)); // one per database at most
+        QVERIFY2(r.out.contains(QStringLiteral("2: pominięto – brak praw, jak przy 1")), qPrintable(r.out));
+
+        writeServerIni(ws, SharedServer);
+        r = runTervala({"--home", ws.path(), "upgrade-schema"});
+        QVERIFY2(r.status == 0, qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("31: zastosowano")), qPrintable(r.out));
+    }
+
     // A named user with a wrong password, or a user the server does not know,
     // is refused and told so: never connected as SYSDBA in their place. SYSDBA's
     // own wrong password still gets the retry with the default one.

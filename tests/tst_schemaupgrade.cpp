@@ -429,7 +429,9 @@ private slots:
         ws.createDatabase(QStringLiteral("inna.fdb"), QStringLiteral("CREATE TABLE FIRMA (WERSJA VARCHAR(20));\n"));
         ws.writeEmbeddedIni(QStringLiteral("ksu.fdb"), QStringLiteral("inna.fdb"));
         r = runTervala({"--home", ws.path(), "upgrade-schema"});
-        QCOMPARE(r.status, 0);
+        // The import still lacks the columns: the command failed.
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.out.contains(QStringLiteral("W bazie danych programu Lokra nadal brak kolumn")), qPrintable(r.out));
         const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
         const qsizetype at = lines.indexOf(QStringLiteral("22: pominięto – Błąd bazy danych – baza danych programu "
                                                           "Lokra (%1).")

@@ -541,11 +541,16 @@ void MainWindow::Instalacjawersji1Click()
     DatabaseCommand command(m_workflow.commands(), *m_messages);
     if (!command)
         return;
-    // Shows nothing at the end: each statement is applied or skipped silently.
+    // Each statement is applied or skipped silently; only what the program still
+    // lacks afterwards (a user without the owner's rights ran it) is told.
     runAction([this] {
         // Without the reporting database the Lokra statements still run.
-        if (!m_dm.KSU.isOpen() || store::requireReportingDatabase(m_dm.KSU, *m_messages, true))
-            store::upgradeSchema(m_dm.KSU, m_dm.LOKRA, *m_messages);
+        if (m_dm.KSU.isOpen() && !store::requireReportingDatabase(m_dm.KSU, *m_messages, true))
+            return;
+        const QString shortfall =
+            store::upgradeShortfall(m_dm.KSU, m_dm.LOKRA, store::upgradeSchema(m_dm.KSU, m_dm.LOKRA, *m_messages));
+        if (!shortfall.isEmpty())
+            m_messages->showWarning(shortfall, QStringLiteral("Instalacja wersji"));
     });
 }
 

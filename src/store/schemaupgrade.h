@@ -33,6 +33,7 @@ struct UpgradeOutcome
     int number = 0;
     bool applied = false;
     bool alreadyDone = false;
+    bool lacksRights = false; // refused because the user may not change the database's tables
     QString reason;
     QString failure;
 };
@@ -59,5 +60,11 @@ UpgradeOutcome ExecLokraDdl(db::Connection &lokra, const QString &statement);
 // store::WorkRefused while another user imports, deletes a period or upgrades.
 QList<UpgradeOutcome> upgradeSchema(db::Connection &reporting, db::Connection &lokra, Messages &messages,
                                     const std::function<void(const UpgradeOutcome &)> &onStatement = {});
+
+// What an upgrade left undone that the program needs, in Polish: the reporting
+// database still of an older schema, Lokra still without the columns the import
+// reads, and, when statements were refused for want of rights, who may run the
+// upgrade. Empty when nothing is missing.
+QString upgradeShortfall(db::Connection &reporting, db::Connection &lokra, const QList<UpgradeOutcome> &outcomes);
 
 } // namespace store
