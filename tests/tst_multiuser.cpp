@@ -3,6 +3,7 @@
 // work, a window that survives a server restart, a user with granted rights
 // only, and the forms of Host that name a port or the IPv6 loopback.
 
+#include "cli/outputcommands.h"
 #include "common/apppaths.h"
 #include "common/inifile.h"
 #include "common/messages.h"
@@ -701,6 +702,51 @@ private slots:
         QCOMPARE(told[0].caption, QStringLiteral("Połączenie przerwane"));
         QCOMPARE(told[1].text, QStringLiteral("Dane zaktualizowane"));
         QCOMPARE(storedText(control), QStringLiteral("78"));
+    }
+
+    // The server goes away while the command line's "xml" runs: the command says
+    // that it stopped and wrote nothing (not what the window would do).
+    void commandLineStopsOnALostServer()
+    {
+        Workspace ws;
+        ws.createReportingDatabase();
+        ws.createDatabase(QStringLiteral("lokra.fdb"), lokraDemoScript());
+        firebird::PrivateServer server;
+        QCOMPARE(server.start(), QString());
+        writeServerIni(ws, server.host());
+        ws.makeHome();
+        QCOMPARE(runTervala({"--home", ws.path(), "import", "01", "2013", "06", "2013"}).status, 0);
+        QFile::remove(reports::xmlReportPath());
+
+        UserMessages messages;
+        messages.duringInformation = [&] { server.stop(); }; // the opening's confirmation
+        QCOMPARE(runXml(FirstHalf2013, messages), 1);
+        QVERIFY(!messages.duringInformation);
+        const RecordingMessages::Entry told = messages.entries().last();
+        QCOMPARE(told.caption, QStringLiteral("Połączenie przerwane"));
+        QCOMPARE(told.text, QStringLiteral("Połączenie z serwerem Firebird zostało przerwane – baza danych programu "
+                                           "Tervala (%1:%2).\rPolecenie przerwano; nic nie zostało zapisane. Uruchom "
+                                           "je ponownie, gdy serwer będzie dostępny.")
+                                .arg(server.host(), ws.path(QStringLiteral("ksu.fdb"))));
+        QVERIFY(!QFile::exists(reports::xmlReportPath()));
+    }
+
+    // A port after a colon in Host: said at once, for each database under its
+    // own name, without trying the server.
+    void hostWithColonBeforePort()
+    {
+        Workspace ws;
+        prepareFund(ws, QStringLiteral("127.0.0.1:3057"));
+        const CliResult r = runTervala({"--home", ws.path(), "import", "01", "2013", "06", "2013"});
+        QCOMPARE(r.status, 1);
+        for (const QString &program : {QStringLiteral("Tervala"), QStringLiteral("Lokra")})
+            QVERIFY2(r.out.contains(
+                         QStringLiteral("Błąd bazy danych programu %1 \nBłąd serwera 127.0.0.1:3057:").arg(program)),
+                     qPrintable(r.out));
+        QCOMPARE(r.out.count(QStringLiteral("Host „127.0.0.1:3057” w pliku TV.ini podaje port po dwukropku. Numer "
+                                            "portu zapisuje się po ukośniku: Host=127.0.0.1/3057.")),
+                 2);
+        QVERIFY2(!r.out.contains(QStringLiteral("Szczegóły")), qPrintable(r.out));
     }
 
     // A user with only the rights the README grants imports, saves and writes the

@@ -80,6 +80,7 @@ int withWorkflow(Messages &messages, const PeriodWork &work)
     store::PageModel model;
     PeriodView view;
     PeriodWorkflow workflow(dm, model, messages, view);
+    workflow.commands().stopOnLostConnection();
     try {
         if (!work(dm, workflow, model))
             return 1;
