@@ -298,6 +298,52 @@ private slots:
         QCOMPARE(storedTextOf({"07", "2013", "12", "2013"}, control), secondHalf);
     }
 
+    // A program that holds the lock and no longer answers (here: stopped inside
+    // its import): the refusal says who holds it, since when and how to end it;
+    // `tervala unlock` asks (No without --yes) and then ends its attachments, the
+    // journal records it, and the next import goes through.
+    void unlockEndsAStuckImport()
+    {
+        Workspace ws;
+        prepareFund(ws);
+        User anna;
+        QuietOutput output;
+        CliResult refused, withoutYes, unlocked, afterwards;
+        output.duringImport = [&] {
+            refused = runTervala({"--home", ws.path(), "import", "07", "2013", "12", "2013"});
+            withoutYes = runTervala({"--home", ws.path(), "unlock"});
+            unlocked = runTervala({"--home", ws.path(), "unlock", "--yes"});
+            afterwards = runTervala({"--home", ws.path(), "import", "07", "2013", "12", "2013"});
+        };
+        bool importFailed = false;
+        try {
+            anna.workflow.importPeriod(Choice, output);
+        } catch (const db::Error &) {
+            importFailed = true; // its attachment was ended under it
+        }
+        QVERIFY(!output.duringImport);
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.out.contains(QRegularExpression(
+                     QStringLiteral(R"(Użytkownik SYSDBA importuje dane okresu \(od \d\d\.\d\d\.\d{4} \d\d:\d\d\))"))),
+                 qPrintable(refused.out));
+        QVERIFY2(refused.out.contains(QStringLiteral("tervala unlock")), qPrintable(refused.out));
+        QVERIFY2(withoutYes.status == 1, qPrintable(withoutYes.out));
+        QVERIFY2(withoutYes.out.contains(QStringLiteral("Czy zakończyć połączenia tego użytkownika")),
+                 qPrintable(withoutYes.out));
+        QVERIFY2(unlocked.status == 0, qPrintable(unlocked.out));
+        QVERIFY2(unlocked.out.contains(QStringLiteral("Połączenia użytkownika SYSDBA zostały zakończone")),
+                 qPrintable(unlocked.out));
+        QVERIFY2(afterwards.status == 0, qPrintable(afterwards.out));
+        QVERIFY(importFailed);
+        auto c = serverConnection(SharedServer, ws.path(QStringLiteral("ksu.fdb")));
+        const QStringList journal = rowsAsText(*c, QStringLiteral("select KTO, CO from DZIENNIK"));
+        QCOMPARE(journal.size(), 1);
+        QVERIFY2(journal.first().startsWith(QStringLiteral("SYSDBA|Zakończono połączenia ")),
+                 qPrintable(journal.first()));
+        // The first half-year's import was rolled back with its attachment.
+        QCOMPARE(rowsAsText(*c, QStringLiteral("select ODK from OKRES")), QStringList{QStringLiteral("01.07.2013")});
+    }
+
     // "Usuń okres" asked, and meanwhile another user deleted the period and
     // imported it again, or saved it: the answer Yes deletes nothing and says why.
     void deleteRechecksAfterItsQuestion_data()

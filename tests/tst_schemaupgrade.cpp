@@ -172,6 +172,15 @@ QList<int> range(int from, int to)
     return numbers;
 }
 
+// Statements `from` to the last, as an old database takes them: statement 32
+// adds to BLOKADY the columns that statement 28 now creates it with.
+QList<int> toTheLast(int from)
+{
+    QList<int> numbers = range(from, LastStatement);
+    numbers.removeAll(32);
+    return numbers;
+}
+
 } // namespace
 
 class TestSchemaUpgrade : public QObject
@@ -186,8 +195,8 @@ private slots:
     void statementList()
     {
         const QList<store::UpgradeStatement> statements = store::upgradeStatements();
-        QCOMPARE(statements.size(), 31);
-        for (int i = 0; i < 31; ++i) {
+        QCOMPARE(statements.size(), 33);
+        for (int i = 0; i < 33; ++i) {
             QCOMPARE(statements[i].number, i + 1);
             QCOMPARE(statements[i].onLokra, i == 21 || i == 22);
         }
@@ -206,6 +215,8 @@ private slots:
         QCOMPARE(statements[28].sql, QString::fromLatin1(store::CreatePeriodSequence));
         QCOMPARE(statements[29].sql, store::raisePeriodSequenceStatement());
         QCOMPARE(statements[30].sql, QString::fromLatin1(store::CreateStampTable));
+        QCOMPARE(statements[31].sql, QString::fromLatin1(store::AddLockHolderColumns));
+        QCOMPARE(statements[32].sql, QString::fromLatin1(store::CreateJournalTable));
     }
 
     void oldLayoutBecomesCurrent_data()
@@ -231,12 +242,12 @@ private slots:
             store::upgradeSchema(ksu, lokra, messages, [&](const store::UpgradeOutcome &o) { heard << o; });
         QCOMPARE(outcomes.size(), LastStatement);
         QCOMPARE(heard.size(), LastStatement);
-        QList<int> expected = range(1, LastStatement);
+        QList<int> expected = toTheLast(1);
         if (withRequirementColumns)
-            expected = range(1, 6) + range(11, LastStatement);
+            expected = range(1, 6) + toTheLast(11);
         QCOMPARE(applied(outcomes), expected);
         for (const store::UpgradeOutcome &o : outcomes)
-            QVERIFY2(o.applied || o.reason.contains(QStringLiteral("WYM_TECH"))
+            QVERIFY2(o.applied || (o.number == 32 && o.alreadyDone) || o.reason.contains(QStringLiteral("WYM_TECH"))
                          || o.reason.contains(QStringLiteral("WYM_EKO")) || o.reason.contains(QStringLiteral("WYM_USL"))
                          || o.reason.contains(QStringLiteral("ET_ZAW")),
                      qPrintable(o.reason));
@@ -342,7 +353,7 @@ private slots:
         lokra.setDatabase(QString(), ws.path(QStringLiteral("brak-lokra.fdb")));
         RecordingMessages messages;
         const QList<store::UpgradeOutcome> outcomes = store::upgradeSchema(ksu, lokra, messages);
-        QCOMPARE(applied(outcomes), range(1, 6) + range(11, 21) + range(24, LastStatement));
+        QCOMPARE(applied(outcomes), range(1, 6) + range(11, 21) + toTheLast(24));
         QVERIFY(outcomes[21].reason.contains(QStringLiteral("Brak połączenia")));
         QVERIFY(outcomes[22].reason.contains(QStringLiteral("Brak połączenia")));
         // Not a change already there: a failure, told as one.
@@ -373,7 +384,7 @@ private slots:
                      {Kind::Warning, QStringLiteral("Błąd"), QStringLiteral("Problem z zapisem transakcji")}}));
         QVERIFY(!outcomes[15].applied);
         QVERIFY(!outcomes[15].reason.isEmpty());
-        QCOMPARE(applied(outcomes), range(1, 6) + range(11, 15) + range(17, 21) + range(24, LastStatement));
+        QCOMPARE(applied(outcomes), range(1, 6) + range(11, 15) + range(17, 21) + toTheLast(24));
         QVERIFY(columnsOf(ksu, QStringLiteral("AKT_STR")).contains(QStringLiteral("WSCO_L")));
         QVERIFY(columnsOf(ksu, QStringLiteral("DANE_KAP")).contains(QStringLiteral("KWOTA")));
     }

@@ -18,6 +18,7 @@
 #include "store/schema.h"
 #include "workflow/periodworkflow.h"
 #include "workflow/startuptask.h"
+#include "workflow/unlock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -184,6 +185,29 @@ int deletePeriod(const QStringList &arguments, Messages &)
     });
 }
 
+// Ending another user's work cannot be undone: without --yes the question is answered No.
+int unlock(const QStringList &arguments, Messages &)
+{
+    QStringList args = arguments;
+    const bool yes = args.removeAll(QStringLiteral("--yes")) > 0;
+    if (!args.isEmpty())
+        return usageError(QStringLiteral("unlock przyjmuje tylko opcję --yes."));
+    ConsoleMessages messages(yes);
+    store::DataModule dm;
+    if (!command::connectReportingDatabase(dm, messages))
+        return 1;
+    try {
+        if (unlockDatabase(dm.KSU, messages))
+            return 0;
+    } catch (const std::exception &e) {
+        showFailure(messages, e);
+        return 1;
+    }
+    if (!yes)
+        print(QStringLiteral("Blokady nie zwolniono: zakończenie cudzych połączeń potwierdza opcja --yes."));
+    return 1;
+}
+
 // The chart library's writer, which only the program links (Qt Charts needs
 // widgets): handed in by runCommand for the one command it runs.
 ChartFileWriter &chartWriter()
@@ -221,6 +245,10 @@ const Command Commands[] = {
      [](const QStringList &args, Messages &messages) { return runSummary(args, messages); }},
     {"delete-period", "MC RRRR MC RRRR [--yes]",
      "usuwa okres ze wszystkimi jego danymi jak „Usuń okres” (bez --yes niczego nie usuwa)", deletePeriod},
+    {"unlock", "[--yes]",
+     "kończy połączenia użytkownika, którego import, usuwanie okresu albo uaktualnienie trzyma blokadę, jak "
+     "„Zwolnij blokadę” (właściciel bazy albo SYSDBA; bez --yes niczego nie kończy)",
+     unlock},
     {"load-dictionary", "PLIK", "wczytuje słownik składników z pliku jak „Wczytanie słownika składników”",
      [](const QStringList &args, Messages &messages) {
          if (args.size() != 1)

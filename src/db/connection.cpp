@@ -198,6 +198,10 @@ void Connection::attach(bool createFile)
         // localhost, which would then answer in its place.
         if (m_host.isEmpty())
             dpb->insertString(s, isc_dpb_config, "Providers=Engine12");
+        else
+            // The server keeps this connection's socket alive and so notices a
+            // computer that went away (how soon: the system's TCP keepalive).
+            dpb->insertInt(s, isc_dpb_dummy_packet_interval, DummyPacketSeconds);
         if (createFile) {
             dpb->insertString(s, isc_dpb_set_db_charset, "WIN1250");
             dpb->insertInt(s, isc_dpb_sql_dialect, 3);

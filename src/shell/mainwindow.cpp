@@ -17,6 +17,7 @@
 #include "store/periods.h"
 #include "store/schemacheck.h"
 #include "store/schemaupgrade.h"
+#include "workflow/unlock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -296,6 +297,9 @@ void MainWindow::buildMenu()
     m_deletePeriod->setObjectName(QStringLiteral("UsunOkres"));
     m_deletePeriod->setEnabled(false); // with "Edycja okresu", once the reporting database is open
     connect(m_deletePeriod, &QAction::triggered, this, &MainWindow::deletePeriod);
+    QAction *unlock = menu->addAction(QStringLiteral("Zwolnij blokadę"));
+    unlock->setObjectName(QStringLiteral("ZwolnijBlokade"));
+    connect(unlock, &QAction::triggered, this, &MainWindow::unlockDatabase);
     m_comparePeriods = menu->addAction(QStringLiteral("Porównanie okresów"));
     m_comparePeriods->setObjectName(QStringLiteral("Porownanieokresow1"));
     m_comparePeriods->setEnabled(false); // with the button, once the reporting database is open
@@ -551,6 +555,17 @@ void MainWindow::Instalacjawersji1Click()
             store::upgradeShortfall(m_dm.KSU, m_dm.LOKRA, store::upgradeSchema(m_dm.KSU, m_dm.LOKRA, *m_messages));
         if (!shortfall.isEmpty())
             m_messages->showWarning(shortfall, QStringLiteral("Instalacja wersji"));
+    });
+}
+
+void MainWindow::unlockDatabase()
+{
+    DatabaseCommand command(m_workflow.commands(), *m_messages);
+    if (!command)
+        return;
+    runAction([this] {
+        if (m_dm.KSU.isOpen())
+            ::unlockDatabase(m_dm.KSU, *m_messages);
     });
 }
 

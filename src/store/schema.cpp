@@ -123,6 +123,7 @@ QStringList reportingSchemaStatements()
         QString::fromLatin1(CreateLockTable),
         QString::fromLatin1(CreatePeriodSequence),
         QString::fromLatin1(CreateStampTable),
+        QString::fromLatin1(CreateJournalTable),
     };
 }
 

@@ -106,6 +106,10 @@ QList<UpgradeStatement> upgradeStatements()
     statements.append({int(statements.size()) + 1, false, raisePeriodSequenceStatement(), periodSequenceRaisedQuery()});
     // The change stamp of the institution data, which every period shares.
     statements.append({int(statements.size()) + 1, false, QString::fromLatin1(CreateStampTable)});
+    // Who holds the lock through which attachments, and the journal of locks
+    // ended by the owner or SYSDBA.
+    statements.append({int(statements.size()) + 1, false, QString::fromLatin1(AddLockHolderColumns)});
+    statements.append({int(statements.size()) + 1, false, QString::fromLatin1(CreateJournalTable)});
     return statements;
 }
 

@@ -15,7 +15,7 @@ namespace store {
 // One statement of the schema upgrade; statements 22 and 23 change the Lokra database.
 struct UpgradeStatement
 {
-    int number; // 1 to 31
+    int number; // 1 to 33
     bool onLokra;
     QString sql;
     // For a change the database takes again without complaint (a column's type
@@ -38,7 +38,7 @@ struct UpgradeOutcome
     QString failure;
 };
 
-// The 31 statements in the order they run.
+// The 33 statements in the order they run.
 QList<UpgradeStatement> upgradeStatements();
 
 // Statement 11: one ALTER TABLE POZYCZKI dropping the 168 per-size columns of the

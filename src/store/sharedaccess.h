@@ -17,8 +17,16 @@ namespace store {
 
 // The table of the exclusion: a row that the running import, deletion or upgrade
 // holds locked in a transaction of its own, and a row that names who runs it.
-inline constexpr const char *CreateLockTable = "CREATE TABLE BLOKADY (NAZWA VARCHAR(20) NOT NULL PRIMARY KEY, "
-                                               "KTO VARCHAR(63), CZYNNOSC INTEGER, OD TIMESTAMP);";
+// POLACZENIE and PROGRAM: the holder's attachments (the lock's and the program's),
+// which the owner or SYSDBA may end when the holder's program no longer runs.
+inline constexpr const char *CreateLockTable =
+    "CREATE TABLE BLOKADY (NAZWA VARCHAR(20) NOT NULL PRIMARY KEY, KTO VARCHAR(63), CZYNNOSC INTEGER, OD TIMESTAMP, "
+    "POLACZENIE BIGINT, PROGRAM BIGINT);";
+// The same columns for a lock table made before they were.
+inline constexpr const char *AddLockHolderColumns = "ALTER TABLE BLOKADY ADD POLACZENIE BIGINT, ADD PROGRAM BIGINT;";
+// What was done to another user's work: an ended lock, with who did it and when.
+inline constexpr const char *CreateJournalTable =
+    "CREATE TABLE DZIENNIK (KIEDY TIMESTAMP DEFAULT CURRENT_TIMESTAMP NOT NULL, KTO VARCHAR(63), CO VARCHAR(500));";
 // The change stamps of what all periods share, one row each: the institution
 // data (DANE_INST, the row "DANE_INST").
 inline constexpr const char *CreateStampTable = "CREATE TABLE ZMIANY (NAZWA VARCHAR(20) NOT NULL PRIMARY KEY, "
@@ -54,6 +62,25 @@ public:
 private:
     std::unique_ptr<db::Connection> m_holder;
 };
+
+// Who holds the lock of exclusive work, since when, and through which attachments.
+struct LockHolder
+{
+    QString user;
+    int work = 0; // ExclusiveWork
+    QDateTime since;
+    qint64 lockAttachment = 0;
+    qint64 programAttachment = 0;
+};
+// The holder of the lock now; none when no import, deletion or upgrade holds it.
+std::optional<LockHolder> ReadLockHolder(db::Connection &ksu);
+// "Użytkownik ANNA importuje dane okresu (od 11.12.2026 10:15)".
+QString describeLockHolder(const LockHolder &holder);
+// Ends the holder's attachments through the monitoring tables, which rolls
+// their work back and frees the lock (waited for, up to the lock timeout), and
+// writes so into DZIENNIK. False when `ksu`'s user may not end them: only the
+// database's owner and SYSDBA see and end other users' attachments.
+bool EndLockHolder(db::Connection &ksu, const LockHolder &holder);
 
 // A period's change stamp as stored.
 struct PeriodStamp
