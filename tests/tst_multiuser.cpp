@@ -306,12 +306,23 @@ private slots:
     {
         Workspace ws;
         prepareFund(ws);
+        {
+            auto ksu = serverConnection(SharedServer, ws.path(QStringLiteral("ksu.fdb")));
+            ksu->executeImmediate(
+                QStringLiteral("create or alter user TERVALA_PRACOWNIK password 'Prac0wnik' using plugin Srp"));
+            ksu->commitRetaining();
+            ksu->executeImmediate(QString::fromLatin1(GrantReporting));
+            ksu->commitRetaining();
+        }
         User anna;
         QuietOutput output;
-        CliResult refused, withoutYes, unlocked, afterwards;
+        CliResult refused, withoutYes, notOwner, unlocked, afterwards;
         output.duringImport = [&] {
             refused = runTervala({"--home", ws.path(), "import", "07", "2013", "12", "2013"});
             withoutYes = runTervala({"--home", ws.path(), "unlock"});
+            writeServerIni(ws, SharedServer, QStringLiteral("TERVALA_PRACOWNIK"), QStringLiteral("Prac0wnik"));
+            notOwner = runTervala({"--home", ws.path(), "unlock", "--yes"});
+            writeServerIni(ws, SharedServer);
             unlocked = runTervala({"--home", ws.path(), "unlock", "--yes"});
             afterwards = runTervala({"--home", ws.path(), "import", "07", "2013", "12", "2013"});
         };
@@ -330,6 +341,9 @@ private slots:
         QVERIFY2(withoutYes.status == 1, qPrintable(withoutYes.out));
         QVERIFY2(withoutYes.out.contains(QStringLiteral("Czy zakończyć połączenia tego użytkownika")),
                  qPrintable(withoutYes.out));
+        QCOMPARE(notOwner.status, 1);
+        QVERIFY2(notOwner.out.contains(QStringLiteral("może zakończyć tylko właściciel bazy danych")),
+                 qPrintable(notOwner.out));
         QVERIFY2(unlocked.status == 0, qPrintable(unlocked.out));
         QVERIFY2(unlocked.out.contains(QStringLiteral("Połączenia użytkownika SYSDBA zostały zakończone")),
                  qPrintable(unlocked.out));

@@ -289,10 +289,10 @@ void PeriodWorkflow::storeOpenPeriod(const QStringList &controls)
     const qint64 periodStamp = period ? store::BumpPeriodStamp(m_dm.KSU, m_period, m_period.stamp) : m_period.stamp;
     const qint64 institutionStamp =
         institution ? store::BumpInstitutionStamp(m_dm.KSU, m_period.institutionStamp) : m_period.institutionStamp;
-    // What this save does not write is not locked, but a change of it is noticed
-    // too, so that the pages show it afterwards.
-    if (!period && store::ReadPeriodStamp(m_dm.KSU, m_period.id()).counter != m_period.stamp)
-        throw store::PeriodChanged(QString(), {});
+    // A change of what this save does not write is noticed too, so that the
+    // pages show it afterwards (and a deleted period is not saved into).
+    if (!period)
+        store::LockPeriodStamp(m_dm.KSU, m_period, m_period.stamp);
     if (!institution && store::ReadInstitutionStamp(m_dm.KSU).counter != m_period.institutionStamp)
         throw store::InstitutionChanged(QString(), {});
     store::SavePeriod(m_dm.KSU, m_period, m_model, QSet<QString>(controls.begin(), controls.end()));
