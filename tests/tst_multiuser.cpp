@@ -187,6 +187,23 @@ begin
     execute statement 'grant execute on procedure ' || name || ' to TERVALA_PRACOWNIK';
 end)";
 
+// The everyday user TERVALA_PRACOWNIK (password "Prac0wnik") with the rights the
+// README grants on the workspace's reporting database and, with `lokraToo`, Lokra.
+void grantEverydayUser(Workspace &ws, bool lokraToo = true)
+{
+    auto ksu = serverConnection(SharedServer, ws.path(QStringLiteral("ksu.fdb")));
+    ksu->executeImmediate(
+        QStringLiteral("create or alter user TERVALA_PRACOWNIK password 'Prac0wnik' using plugin Srp"));
+    ksu->commitRetaining();
+    ksu->executeImmediate(QString::fromLatin1(GrantReporting));
+    ksu->commitRetaining();
+    if (!lokraToo)
+        return;
+    auto lokra = serverConnection(SharedServer, ws.path(QStringLiteral("lokra.fdb")));
+    lokra->executeImmediate(QString::fromLatin1(GrantLokra));
+    lokra->commitRetaining();
+}
+
 } // namespace
 
 class TestMultiUser : public QObject
@@ -306,14 +323,7 @@ private slots:
     {
         Workspace ws;
         prepareFund(ws);
-        {
-            auto ksu = serverConnection(SharedServer, ws.path(QStringLiteral("ksu.fdb")));
-            ksu->executeImmediate(
-                QStringLiteral("create or alter user TERVALA_PRACOWNIK password 'Prac0wnik' using plugin Srp"));
-            ksu->commitRetaining();
-            ksu->executeImmediate(QString::fromLatin1(GrantReporting));
-            ksu->commitRetaining();
-        }
+        grantEverydayUser(ws, false);
         User anna;
         QuietOutput output;
         CliResult refused, withoutYes, notOwner, unlocked, afterwards;
@@ -815,17 +825,7 @@ private slots:
     {
         Workspace ws;
         prepareFund(ws);
-        {
-            auto ksu = serverConnection(SharedServer, ws.path(QStringLiteral("ksu.fdb")));
-            ksu->executeImmediate(
-                QStringLiteral("create or alter user TERVALA_PRACOWNIK password 'Prac0wnik' using plugin Srp"));
-            ksu->commitRetaining();
-            ksu->executeImmediate(QString::fromLatin1(GrantReporting));
-            ksu->commitRetaining();
-            auto lokra = serverConnection(SharedServer, ws.path(QStringLiteral("lokra.fdb")));
-            lokra->executeImmediate(QString::fromLatin1(GrantLokra));
-            lokra->commitRetaining();
-        }
+        grantEverydayUser(ws);
         writeServerIni(ws, SharedServer, QStringLiteral("TERVALA_PRACOWNIK"), QStringLiteral("Prac0wnik"));
 
         User user;
@@ -861,16 +861,10 @@ private slots:
         prepareFund(ws);
         {
             auto ksu = serverConnection(SharedServer, ws.path(QStringLiteral("ksu.fdb")));
-            ksu->executeImmediate(
-                QStringLiteral("create or alter user TERVALA_PRACOWNIK password 'Prac0wnik' using plugin Srp"));
             ksu->executeImmediate(QStringLiteral("drop table ZMIANY"));
             ksu->commitRetaining();
-            ksu->executeImmediate(QString::fromLatin1(GrantReporting));
-            ksu->commitRetaining();
-            auto lokra = serverConnection(SharedServer, ws.path(QStringLiteral("lokra.fdb")));
-            lokra->executeImmediate(QString::fromLatin1(GrantLokra));
-            lokra->commitRetaining();
         }
+        grantEverydayUser(ws);
         writeServerIni(ws, SharedServer, QStringLiteral("TERVALA_PRACOWNIK"), QStringLiteral("Prac0wnik"));
         CliResult r = runTervala({"--home", ws.path(), "upgrade-schema"});
         QCOMPARE(r.status, 1);

@@ -107,6 +107,20 @@ bool lockIsHeld(db::Connection &ksu, bool noWait)
     }
 }
 
+// The stamp (counter, user, time) in the first row of an executed query; a
+// counter of 0 when there is none.
+PeriodStamp firstStamp(db::Query &q)
+{
+    PeriodStamp stamp;
+    if (q.next()) {
+        stamp.counter = q.value(0).toInt();
+        stamp.user = q.value(1).toString();
+        stamp.when = q.value(2).toDateTime();
+    }
+    q.closeCursor();
+    return stamp;
+}
+
 } // namespace
 
 ExclusiveLock::ExclusiveLock(db::Connection &ksu, ExclusiveWork work)
@@ -195,14 +209,7 @@ PeriodStamp ReadPeriodStamp(db::Connection &ksu, qint64 periodId)
 {
     db::Query q(ksu, QStringLiteral("select coalesce(ZMIANA, 0), ZMIENIL, ZMIENIONO from OKRES where ID_OK = :d0"));
     q.execute({periodId});
-    PeriodStamp stamp;
-    if (q.next()) {
-        stamp.counter = q.value(0).toInt();
-        stamp.user = q.value(1).toString();
-        stamp.when = q.value(2).toDateTime();
-    }
-    q.closeCursor();
-    return stamp;
+    return firstStamp(q);
 }
 
 std::optional<PeriodStamp> ReadPeriodStamp(db::Connection &ksu, const OpenPeriod &period)
@@ -220,14 +227,7 @@ PeriodStamp ReadInstitutionStamp(db::Connection &ksu)
     db::Query q(ksu, QStringLiteral("select coalesce(ZMIANA, 0), ZMIENIL, ZMIENIONO from ZMIANY where NAZWA = "
                                     "'DANE_INST'"));
     q.execute();
-    PeriodStamp stamp;
-    if (q.next()) {
-        stamp.counter = q.value(0).toInt();
-        stamp.user = q.value(1).toString();
-        stamp.when = q.value(2).toDateTime();
-    }
-    q.closeCursor();
-    return stamp;
+    return firstStamp(q);
 }
 
 qint64 BumpInstitutionStamp(db::Connection &ksu, qint64 expected)
