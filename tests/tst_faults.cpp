@@ -846,6 +846,7 @@ private slots:
             {"Wczyt", {true}, trigger("Wczyt"), {dictionaryWarning, dictionaryQuestion, StartupBusy}},
             {"Instalacjawersji1", {}, trigger("Instalacjawersji1"), {StartupBusy}},
             {"UsunOkres", {true}, [&] { w.deletePeriod(); }, {StartupBusy}},
+            {"ZwolnijBlokade", {}, trigger("ZwolnijBlokade"), {StartupBusy}},
             {"bb_porownanie", {}, press("bb_porownanie", [&] { w.bb_porownanieClick(); }), {StartupBusy}},
             {"Porownanieokresow1", {}, [&] { w.bb_porownanieClick(); }, {StartupBusy}},
             {"Zamknij", {false}, trigger("Zamknij"), {exitQuestion}},
@@ -961,6 +962,7 @@ private slots:
             {"Wczyt", {true}, trigger("Wczyt"), {dictionaryWarning, dictionaryQuestion, CommandRunning}},
             {"Instalacjawersji1", {}, trigger("Instalacjawersji1"), {CommandRunning}},
             {"UsunOkres", {true}, trigger("UsunOkres"), {CommandRunning}},
+            {"ZwolnijBlokade", {}, trigger("ZwolnijBlokade"), {CommandRunning}},
             {"bb_porownanie", {}, click("bb_porownanie"), {CommandRunning}},
             {"Porownanieokresow1", {}, trigger("Porownanieokresow1"), {CommandRunning}},
             // Even a user who does not save and wants to leave waits for the import.

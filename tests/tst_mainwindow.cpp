@@ -70,7 +70,7 @@ private slots:
         for (QAction *a : window.menuBar()->actions().first()->menu()->actions())
             menu << a->text();
         QCOMPARE(menu, (QStringList{"O programie", "Wczytanie słownika składników", "Instalacja wersji", "Usuń okres",
-                                    "Porównanie okresów", "", "Zamknięcie programu"}));
+                                    "Zwolnij blokadę", "Porównanie okresów", "", "Zamknięcie programu"}));
         // Deleting a period waits, as opening one does, for the reporting database.
         auto *deletePeriod = window.findChild<QAction *>("UsunOkres");
         QVERIFY(!deletePeriod->isEnabled());

@@ -290,7 +290,12 @@ qint64 LockPeriodStamp(db::Connection &ksu, const OpenPeriod &period, qint64 exp
     } catch (const db::Error &e) {
         if (!isLockConflict(e))
             throw;
+        // Held by a save that has not ended within the lock timeout: a change
+        // only when one was committed meanwhile, otherwise the conflict itself
+        // (who holds it, wait and try again).
         const PeriodStamp now = ReadPeriodStamp(ksu, periodId);
+        if (expected < 0 || now.counter == expected)
+            throw;
         throw PeriodChanged(QStringLiteral("Okres zmienił w międzyczasie %1.").arg(describeChange(now)), now);
     }
     if (expected >= 0 && stored != expected) {
