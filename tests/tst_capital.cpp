@@ -104,6 +104,8 @@ struct Host
         context.connection.open();
         context.openPeriod.isOpen = true;
         context.openPeriod.CurrentPeriodId = QStringLiteral("1");
+        context.openPeriod.PeriodStart = QDateTime(QDate(2013, 1, 1), QTime(0, 0));
+        context.openPeriod.PeriodEnd = QDateTime(QDate(2013, 6, 30), QTime(23, 59, 59, 999));
         auto *layout = new QVBoxLayout(&window);
         page = new pages::CapitalPage(model, context.workflow, messages);
         layout->addWidget(page);

@@ -77,7 +77,7 @@ private slots:
         const CliResult r = runTervala({"--home", ws.path(), "check-lokra"});
         QCOMPARE(r.status, 1);
         // The database is named without the colon of an empty host, and the cause follows.
-        QVERIFY2(r.out.startsWith(QStringLiteral("Błąd serwera: Błąd bazy danych programu Tervala \nBłąd serwera %1\n"
+        QVERIFY2(r.out.startsWith(QStringLiteral("Błąd serwera: Błąd bazy danych programu Lokra \nBłąd serwera %1\n"
                                                  "Plik bazy danych %1 nie istnieje.\n")
                                       .arg(ws.path(QStringLiteral("lokra.fdb")))),
                  qPrintable(r.out));

@@ -848,6 +848,7 @@ private slots:
             {"UsunOkres", {true}, [&] { w.deletePeriod(); }, {StartupBusy}},
             {"KopiaZapasowa", {}, trigger("KopiaZapasowa"), {StartupBusy}},
             {"PrzywrocZKopii", {}, trigger("PrzywrocZKopii"), {StartupBusy}},
+            {"ZwolnijBlokade", {}, trigger("ZwolnijBlokade"), {StartupBusy}},
             {"bb_porownanie", {}, press("bb_porownanie", [&] { w.bb_porownanieClick(); }), {StartupBusy}},
             {"Porownanieokresow1", {}, [&] { w.bb_porownanieClick(); }, {StartupBusy}},
             {"Zamknij", {false}, trigger("Zamknij"), {exitQuestion}},
@@ -965,6 +966,7 @@ private slots:
             {"UsunOkres", {true}, trigger("UsunOkres"), {CommandRunning}},
             {"KopiaZapasowa", {}, trigger("KopiaZapasowa"), {CommandRunning}},
             {"PrzywrocZKopii", {}, trigger("PrzywrocZKopii"), {CommandRunning}},
+            {"ZwolnijBlokade", {}, trigger("ZwolnijBlokade"), {CommandRunning}},
             {"bb_porownanie", {}, click("bb_porownanie"), {CommandRunning}},
             {"Porownanieokresow1", {}, trigger("Porownanieokresow1"), {CommandRunning}},
             // Even a user who does not save and wants to leave waits for the import.

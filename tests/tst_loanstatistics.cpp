@@ -124,8 +124,8 @@ struct Run
     RecordingOutput output;
     reports::ReportSheet importReport;
     reports::ReportSheet errorReport;
-    import::ImportContext ctx{ksu, lokra, model, messages, output, importReport, errorReport, {},   {},
-                              0,   0,     {},    {},       {},     {},           {},          false};
+    import::ImportContext ctx{ksu, lokra, model, messages, output, importReport, errorReport, {},    {},
+                              0,   0,     {},    {},       {},     {},           {},          false, {}};
 
     explicit Run(const QString &inserts)
     {
@@ -526,10 +526,9 @@ void TestLoanStatistics::classification()
     if (!errors.isEmpty())
         title += HintLines;
     QCOMPARE(sheet.titleLines, title);
-    const bool shown = !errors.isEmpty() || !note.isEmpty();
-    QCOMPARE(run.output.shownReports.size(), shown ? 1 : 0);
-    if (shown)
-        QCOMPARE(run.output.shownReports.first().titleLines, title);
+    // Shown once the import is committed: the step only says it is due.
+    QCOMPARE(run.ctx.errorReportDue, !errors.isEmpty() || !note.isEmpty());
+    QVERIFY(run.output.shownReports.isEmpty());
 }
 
 void TestLoanStatistics::pageFiguresAndStoredRow()
@@ -601,9 +600,8 @@ void TestLoanStatistics::errorReport()
                                           "10|15||    3000,00||||Brak Daty dział",
                                           "11|15||    3000,00|||||niewybrany",
                                       }));
-    QCOMPARE(m_fund->output.shownReports.size(), 1);
-    QCOMPARE(m_fund->output.shownReports.first().titleLines, sheet.titleLines);
-    QCOMPARE(m_fund->output.shownReports.first().rowCount(), 12);
+    QVERIFY(m_fund->ctx.errorReportDue);
+    QCOMPARE(sheet.rowCount(), 12);
 }
 
 void TestLoanStatistics::importReportSections()
@@ -752,7 +750,7 @@ void TestLoanStatistics::emptyLedger()
                  run.model.kind(control) == store::FieldKind::Count ? QStringLiteral("0") : QStringLiteral("0,00"));
     }
     QCOMPARE(run.ctx.errorCount, 0);
-    QVERIFY(run.output.shownReports.isEmpty());
+    QVERIFY(!run.ctx.errorReportDue);
     QCOMPARE(run.errorReport.titleLines, QStringList{ErrorTitle});
     QCOMPARE(sheetRowsText(run.errorReport, 0), QStringList({ErrorHeader, ""}));
 

@@ -399,13 +399,16 @@ private slots:
             << false << QList<bool>{true} << QStringList{"Czy na pewno chcesz wyjść z programu ?"} << true;
         QTest::newRow("no period, stay") << false << QList<bool>{false}
                                          << QStringList{"Czy na pewno chcesz wyjść z programu ?"} << false;
-        QTest::newRow("open, no save, stay")
+        // Opened and left as it was: nothing to save, nothing asked.
+        QTest::newRow("open, unchanged, leave")
+            << true << QList<bool>{true} << QStringList{"Czy na pewno chcesz wyjść z programu ?"} << true;
+        QTest::newRow("edited, no save, stay")
             << true << QList<bool>{false, false}
             << QStringList{"Czy chcesz zapisac zmiany?", "Czy na pewno chcesz wyjść z programu ?"} << false;
-        QTest::newRow("open, save, leave") << true << QList<bool>{true, true}
-                                           << QStringList{"Czy chcesz zapisac zmiany?", "Dane zaktualizowane",
-                                                          "Czy na pewno chcesz wyjść z programu ?"}
-                                           << true;
+        QTest::newRow("edited, save, leave") << true << QList<bool>{true, true}
+                                             << QStringList{"Czy chcesz zapisac zmiany?", "Dane zaktualizowane",
+                                                            "Czy na pewno chcesz wyjść z programu ?"}
+                                             << true;
     }
     void closing()
     {
@@ -426,6 +429,8 @@ private slots:
             QVERIFY(!window.findChild<QLabel *>("La_do")->isHidden()); // on a page not shown
             QCOMPARE(window.findChild<QLabel *>("La_do")->text(), QStringLiteral("do 2013-06-30"));
             QVERIFY(window.findChild<QPushButton *>("bb_zapisw")->isEnabled());
+            if (QString::fromLatin1(QTest::currentDataTag()).startsWith(QStringLiteral("edited")))
+                window.model().setText("Jvl_mal", QStringLiteral("7"));
         }
         messages.clear();
         messages.scriptAnswers(answers);

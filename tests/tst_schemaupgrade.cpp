@@ -20,6 +20,9 @@ namespace {
 
 const QStringList Sizes{"10", "10_30", "30_50", "50_120", "120_300", "300"};
 
+// The number of the upgrade's last statement.
+const int LastStatement = int(store::upgradeStatements().size());
+
 // The unchanged tables as a new database has them.
 QString unchangedTables()
 {
@@ -169,6 +172,15 @@ QList<int> range(int from, int to)
     return numbers;
 }
 
+// Statements `from` to the last, as an old database takes them: statement 32
+// adds to BLOKADY the columns that statement 28 now creates it with.
+QList<int> toTheLast(int from)
+{
+    QList<int> numbers = range(from, LastStatement);
+    numbers.removeAll(32);
+    return numbers;
+}
+
 } // namespace
 
 class TestSchemaUpgrade : public QObject
@@ -183,8 +195,8 @@ private slots:
     void statementList()
     {
         const QList<store::UpgradeStatement> statements = store::upgradeStatements();
-        QCOMPARE(statements.size(), 28);
-        for (int i = 0; i < 28; ++i) {
+        QCOMPARE(statements.size(), 33);
+        for (int i = 0; i < 33; ++i) {
             QCOMPARE(statements[i].number, i + 1);
             QCOMPARE(statements[i].onLokra, i == 21 || i == 22);
         }
@@ -200,6 +212,11 @@ private slots:
         QCOMPARE(statements[18].sql, QString::fromLatin1(store::CreateDaneKapTrigger));
         QCOMPARE(statements[26].sql, QString::fromLatin1(store::AddPeriodStamp));
         QCOMPARE(statements[27].sql, QString::fromLatin1(store::CreateLockTable));
+        QCOMPARE(statements[28].sql, QString::fromLatin1(store::CreatePeriodSequence));
+        QCOMPARE(statements[29].sql, store::raisePeriodSequenceStatement());
+        QCOMPARE(statements[30].sql, QString::fromLatin1(store::CreateStampTable));
+        QCOMPARE(statements[31].sql, QString::fromLatin1(store::AddLockHolderColumns));
+        QCOMPARE(statements[32].sql, QString::fromLatin1(store::CreateJournalTable));
     }
 
     void oldLayoutBecomesCurrent_data()
@@ -223,14 +240,14 @@ private slots:
         QList<store::UpgradeOutcome> heard;
         const QList<store::UpgradeOutcome> outcomes =
             store::upgradeSchema(ksu, lokra, messages, [&](const store::UpgradeOutcome &o) { heard << o; });
-        QCOMPARE(outcomes.size(), 28);
-        QCOMPARE(heard.size(), 28);
-        QList<int> expected = range(1, 28);
+        QCOMPARE(outcomes.size(), LastStatement);
+        QCOMPARE(heard.size(), LastStatement);
+        QList<int> expected = toTheLast(1);
         if (withRequirementColumns)
-            expected = range(1, 6) + range(11, 28);
+            expected = range(1, 6) + toTheLast(11);
         QCOMPARE(applied(outcomes), expected);
         for (const store::UpgradeOutcome &o : outcomes)
-            QVERIFY2(o.applied || o.reason.contains(QStringLiteral("WYM_TECH"))
+            QVERIFY2(o.applied || (o.number == 32 && o.alreadyDone) || o.reason.contains(QStringLiteral("WYM_TECH"))
                          || o.reason.contains(QStringLiteral("WYM_EKO")) || o.reason.contains(QStringLiteral("WYM_USL"))
                          || o.reason.contains(QStringLiteral("ET_ZAW")),
                      qPrintable(o.reason));
@@ -279,6 +296,14 @@ private slots:
         QVERIFY(columnsOf(lokra, QStringLiteral("UMOWY")).contains(QStringLiteral("RU")));
         QCOMPARE(rowsAsText(lokra, QStringLiteral("select IDUMOWY, NRKLIENTA, RU from UMOWY")),
                  QStringList{QStringLiteral("1|10|<NULL>")}); // RU is there, empty
+
+        // OKRES is empty, but key 1 was used (the figures' rows hold it): the
+        // sequence starts past it, and a second run does not move it.
+        QCOMPARE(rowsAsText(ksu, QStringLiteral("select gen_id(OKRES_GEN, 0) from rdb$database")),
+                 QStringList{QStringLiteral("1")});
+        store::upgradeSchema(ksu, lokra, messages);
+        QCOMPARE(rowsAsText(ksu, QStringLiteral("select gen_id(OKRES_GEN, 0) from rdb$database")),
+                 QStringList{QStringLiteral("1")});
     }
 
     // A database in the current layout, or one upgraded before: nothing changes
@@ -314,7 +339,7 @@ private slots:
         for (const store::UpgradeOutcome &o : outcomes) {
             // Widening a column to the type it has is found done before it is run: it has no reason of the database.
             QVERIFY2(!o.applied && o.alreadyDone && o.failure.isEmpty(), qPrintable(QString::number(o.number)));
-            QCOMPARE(o.reason.isEmpty(), o.number == 20 || o.number == 24);
+            QCOMPARE(o.reason.isEmpty(), o.number == 20 || o.number == 24 || o.number == 30);
         }
     }
 
@@ -328,7 +353,7 @@ private slots:
         lokra.setDatabase(QString(), ws.path(QStringLiteral("brak-lokra.fdb")));
         RecordingMessages messages;
         const QList<store::UpgradeOutcome> outcomes = store::upgradeSchema(ksu, lokra, messages);
-        QCOMPARE(applied(outcomes), range(1, 6) + range(11, 21) + range(24, 28));
+        QCOMPARE(applied(outcomes), range(1, 6) + range(11, 21) + toTheLast(24));
         QVERIFY(outcomes[21].reason.contains(QStringLiteral("Brak połączenia")));
         QVERIFY(outcomes[22].reason.contains(QStringLiteral("Brak połączenia")));
         // Not a change already there: a failure, told as one.
@@ -359,7 +384,7 @@ private slots:
                      {Kind::Warning, QStringLiteral("Błąd"), QStringLiteral("Problem z zapisem transakcji")}}));
         QVERIFY(!outcomes[15].applied);
         QVERIFY(!outcomes[15].reason.isEmpty());
-        QCOMPARE(applied(outcomes), range(1, 6) + range(11, 15) + range(17, 21) + range(24, 28));
+        QCOMPARE(applied(outcomes), range(1, 6) + range(11, 15) + range(17, 21) + toTheLast(24));
         QVERIFY(columnsOf(ksu, QStringLiteral("AKT_STR")).contains(QStringLiteral("WSCO_L")));
         QVERIFY(columnsOf(ksu, QStringLiteral("DANE_KAP")).contains(QStringLiteral("KWOTA")));
     }
@@ -407,7 +432,7 @@ private slots:
         r = runTervala({"--home", ws.path(), "upgrade-schema"});
         QCOMPARE(r.status, 0);
         QStringList expected;
-        for (int n = 1; n <= 28; ++n)
+        for (int n = 1; n <= LastStatement; ++n)
             expected << QStringLiteral("%1: już zastosowano").arg(n);
         QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts), expected);
 
@@ -415,7 +440,9 @@ private slots:
         ws.createDatabase(QStringLiteral("inna.fdb"), QStringLiteral("CREATE TABLE FIRMA (WERSJA VARCHAR(20));\n"));
         ws.writeEmbeddedIni(QStringLiteral("ksu.fdb"), QStringLiteral("inna.fdb"));
         r = runTervala({"--home", ws.path(), "upgrade-schema"});
-        QCOMPARE(r.status, 0);
+        // The import still lacks the columns: the command failed.
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.out.contains(QStringLiteral("W bazie danych programu Lokra nadal brak kolumn")), qPrintable(r.out));
         const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
         const qsizetype at = lines.indexOf(QStringLiteral("22: pominięto – Błąd bazy danych – baza danych programu "
                                                           "Lokra (%1).")

@@ -65,11 +65,17 @@ private slots:
         QTest::newRow("server") << server << sysdba << "ksu.fdb"
                                 << "lokra.fdb"
                                 << "Opis Struktur danych.." << QStringList{} << true << true;
-        // Wrong credentials are tried once more with the default ones.
-        QTest::newRow("server, wrong credentials") << server << "anna/zle-haslo"
-                                                   << "ksu.fdb"
-                                                   << "lokra.fdb"
-                                                   << "Opis Struktur danych..." << QStringList{} << true << true;
+        // SYSDBA's wrong password is tried once more with the default one; a
+        // named user's is not (the default credentials are SYSDBA's).
+        QTest::newRow("server, SYSDBA's wrong password") << server << "sysdba/zle-haslo"
+                                                         << "ksu.fdb"
+                                                         << "lokra.fdb"
+                                                         << "Opis Struktur danych..." << QStringList{} << true << true;
+        QTest::newRow("server, a user's wrong password")
+            << server << "anna/zle-haslo"
+            << "ksu.fdb"
+            << "lokra.fdb"
+            << "Opis Struktur danych" << QStringList{"ksu.fdb", "lokra.fdb"} << false << false;
         QTest::newRow("server, Lokra missing") << server << sysdba << "ksu.fdb"
                                                << "brak.fdb"
                                                << "Opis Struktur danych." << QStringList{"brak.fdb"} << false << true;
@@ -118,9 +124,13 @@ private slots:
             const QString name = host.isEmpty() ? ws.path(failed[i]) : host + u':' + ws.path(failed[i]);
             QCOMPARE(entries[i].kind, Kind::Error);
             QCOMPARE(entries[i].caption, QStringLiteral("Błąd serwera"));
-            QVERIFY2(entries[i].text.startsWith(QStringLiteral("Błąd bazy danych programu Tervala \rBłąd serwera ")
-                                                + name + u'\r'),
+            const QString program = failed[i] == lokraFile ? QStringLiteral("Lokra") : QStringLiteral("Tervala");
+            QVERIFY2(entries[i].text.startsWith(
+                         QStringLiteral("Błąd bazy danych programu %1 \rBłąd serwera ").arg(program) + name + u'\r'),
                      qPrintable(entries[i].text));
+            if (credentials.startsWith(QStringLiteral("anna/")))
+                QVERIFY2(entries[i].text.contains(QStringLiteral("odrzucił nazwę użytkownika lub hasło")),
+                         qPrintable(entries[i].text));
         }
         QCOMPARE(entries.last(), noInternetWarning());
         QCOMPARE(dm.KsuFailed, failed.contains(ksuFile));

@@ -19,6 +19,7 @@
 #include "store/schema.h"
 #include "workflow/periodworkflow.h"
 #include "workflow/startuptask.h"
+#include "workflow/unlock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -188,6 +189,29 @@ int deletePeriod(const QStringList &arguments, Messages &)
     });
 }
 
+// Ending another user's work cannot be undone: without --yes the question is answered No.
+int unlock(const QStringList &arguments, Messages &)
+{
+    QStringList args = arguments;
+    const bool yes = args.removeAll(QStringLiteral("--yes")) > 0;
+    if (!args.isEmpty())
+        return usageError(QStringLiteral("unlock przyjmuje tylko opcję --yes."));
+    ConsoleMessages messages(yes);
+    store::DataModule dm;
+    if (!command::connectReportingDatabase(dm, messages))
+        return 1;
+    try {
+        if (unlockDatabase(dm.KSU, messages))
+            return 0;
+    } catch (const std::exception &e) {
+        showFailure(messages, e);
+        return 1;
+    }
+    if (!yes)
+        print(QStringLiteral("Blokady nie zwolniono: zakończenie cudzych połączeń potwierdza opcja --yes."));
+    return 1;
+}
+
 // One row per command: its name, its arguments, what it does on one line, and
 // the function that runs it.
 struct Command
@@ -220,6 +244,10 @@ const Command Commands[] = {
      "usuwa okres ze wszystkimi jego danymi jak „Usuń okres”, po automatycznej kopii zapasowej bazy (bez --yes "
      "niczego nie usuwa)",
      deletePeriod},
+    {"unlock", "[--yes]",
+     "kończy połączenia użytkownika, którego import, usuwanie okresu albo uaktualnienie trzyma blokadę, jak "
+     "„Zwolnij blokadę” (właściciel bazy albo SYSDBA; bez --yes niczego nie kończy)",
+     unlock},
     {"load-dictionary", "PLIK [--bez-kopii]",
      "wczytuje słownik składników z pliku jak „Wczytanie słownika składników”, po automatycznej kopii zapasowej bazy",
      [](const QStringList &arguments, Messages &messages) {

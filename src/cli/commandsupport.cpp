@@ -111,6 +111,7 @@ int withWorkflow(Messages &messages, const PeriodWork &work)
         automatic.emplace(dm.KSU, messages, *automaticBackups());
         workflow.setAutomaticBackup(&*automatic);
     }
+    workflow.commands().stopOnLostConnection();
     try {
         if (!work(dm, workflow, model))
             return 1;

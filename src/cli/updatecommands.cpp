@@ -44,16 +44,33 @@ int runUpgradeSchema(Messages &messages, backup::WithoutBackup withoutBackup)
             return 1;
         if (!backup::AutomaticBackup(dm.KSU, messages, withoutBackup).beforeSchemaUpgrade())
             return 1;
-        store::upgradeSchema(dm.KSU, dm.LOKRA, messages, [](const store::UpgradeOutcome &outcome) {
-            if (outcome.applied)
-                print(QStringLiteral("%1: zastosowano").arg(outcome.number));
-            else if (outcome.alreadyDone)
-                print(QStringLiteral("%1: już zastosowano").arg(outcome.number));
-            else
-                print(QStringLiteral("%1: pominięto – %2")
-                          .arg(outcome.number)
-                          .arg(QString(outcome.failure).replace(u'\r', QStringLiteral("\n    "))));
-        });
+        // A refusal for want of rights is explained once per database; its
+        // statements after it are refused for the same reason.
+        const QList<store::UpgradeStatement> statements = store::upgradeStatements();
+        int firstWithoutRights[2] = {0, 0}; // reporting database, Lokra
+        const QList<store::UpgradeOutcome> outcomes =
+            store::upgradeSchema(dm.KSU, dm.LOKRA, messages, [&](const store::UpgradeOutcome &outcome) {
+                int &first = firstWithoutRights[statements.at(outcome.number - 1).onLokra ? 1 : 0];
+                if (outcome.applied)
+                    print(QStringLiteral("%1: zastosowano").arg(outcome.number));
+                else if (outcome.alreadyDone)
+                    print(QStringLiteral("%1: już zastosowano").arg(outcome.number));
+                else if (outcome.lacksRights && first != 0)
+                    print(QStringLiteral("%1: pominięto – brak praw, jak przy %2").arg(outcome.number).arg(first));
+                else
+                    print(QStringLiteral("%1: pominięto – %2")
+                              .arg(outcome.number)
+                              .arg(QString(outcome.failure).replace(u'\r', QStringLiteral("\n    "))));
+                if (outcome.lacksRights && first == 0)
+                    first = outcome.number;
+            });
+        // The statements a database refused may have been there already: what
+        // counts is what the program still lacks.
+        const QString shortfall = store::upgradeShortfall(dm.KSU, dm.LOKRA, outcomes);
+        if (!shortfall.isEmpty()) {
+            messages.showError(shortfall, QStringLiteral("Instalacja wersji"));
+            return 1;
+        }
     } catch (const std::exception &e) {
         showFailure(messages, e);
         return 1;

@@ -7,6 +7,7 @@
 #include "whilebeating.h"
 
 #include <QMutexLocker>
+#include <QRegularExpression>
 
 #include <bit>
 
@@ -176,6 +177,14 @@ void Connection::create()
 
 void Connection::attach(bool createFile)
 {
+    // "127.0.0.1:3057": Firebird would take the colon as the start of the path
+    // and try for seconds to reach a server of that name.
+    static const QRegularExpression portAfterColon(QStringLiteral(R"(^([^:\[\]/]+):(\d+)$)"));
+    const QRegularExpressionMatch port = portAfterColon.match(m_host.trimmed());
+    if (port.hasMatch())
+        throw Error(QStringLiteral("Host „%1” w pliku TV.ini podaje port po dwukropku. Numer portu zapisuje się po "
+                                   "ukośniku: Host=%2/%3.")
+                        .arg(m_host.trimmed(), port.captured(1), port.captured(2)));
     const QByteArray name = localPath(attachName());
     const QByteArray user = toWin1250(m_user);
     const QByteArray password = toWin1250(m_password);
@@ -189,6 +198,10 @@ void Connection::attach(bool createFile)
         // localhost, which would then answer in its place.
         if (m_host.isEmpty())
             dpb->insertString(s, isc_dpb_config, "Providers=Engine12");
+        else
+            // The server keeps this connection's socket alive and so notices a
+            // computer that went away (how soon: the system's TCP keepalive).
+            dpb->insertInt(s, isc_dpb_dummy_packet_interval, DummyPacketSeconds);
         if (createFile) {
             dpb->insertString(s, isc_dpb_set_db_charset, "WIN1250");
             dpb->insertInt(s, isc_dpb_sql_dialect, 3);

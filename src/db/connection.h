@@ -28,6 +28,8 @@ class Connection
 public:
     static constexpr const char *DefaultUser = "SYSDBA";
     static constexpr const char *DefaultPassword = "M305X718";
+    // Firebird's DummyPacketInterval asked for each connection to a server.
+    static constexpr int DummyPacketSeconds = 60;
 
     Connection();
     ~Connection();

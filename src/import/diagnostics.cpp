@@ -161,8 +161,8 @@ void ErrorReport::Close()
             << QStringLiteral("Aby ustalić przeznaczenie (cel) pożyczki, należy wejść w Dane umowy i ustalić opcję w "
                               "polu \"Przeznaczenie\"");
     }
+    // Shown once the import is committed (TellImportOutcome).
     m_ctx.errorReportDue = true;
-    m_ctx.output.showErrorReport(m_ctx.errorReport);
 }
 
 } // namespace import

@@ -58,6 +58,7 @@ struct ImportContext
     store::FigureContracts contracts;   // the contracts behind each figure, kept with the period
     QStringList filesNotSaved;          // why a report file could not be saved (the data are imported all the same)
     bool errorReportDue = false;        // the error report has something to say: it is saved with the import
+    QStringList warnings;               // warnings of the steps, shown once the import is committed
 
     // A statement over all of Lokra's contracts may take long before its first
     // row (a sort, a join): the window redraws while it waits.

@@ -161,8 +161,8 @@ std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &m
     // import has succeeded.
     store::PageModel pages;
     pages.assignFrom(model);
-    ImportContext ctx{dm.KSU, dm.LOKRA, pages, messages, output, importReport, errorReport, {},   {},
-                      0,      0,        {},    {},       {},     {},           {},          false};
+    ImportContext ctx{dm.KSU, dm.LOKRA, pages, messages, output, importReport, errorReport, {},
+                      {},     0,        0,     {},       {},     {},           {},          {}, false, {}};
     ctx.period.isOpen = true;
     ctx.period.PeriodStart = bounds.start;
     ctx.period.PeriodEnd = bounds.end;
@@ -197,7 +197,7 @@ std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &m
         else
             importNew(ctx, result);
         // The import changes the period: a save of it opened before is told.
-        ctx.period.stamp = store::BumpPeriodStamp(dm.KSU, ctx.period.id(), -1);
+        ctx.period.stamp = store::BumpPeriodStamp(dm.KSU, ctx.period, -1);
         work.commit([&output] { output.keepResponsive(); });
     } catch (const std::exception &e) {
         throw db::Error(explainFailure(e).text(QStringLiteral("Import przerwany: "),
@@ -236,17 +236,29 @@ std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &m
     }
     for (const QString &note : std::as_const(ctx.closingNotes))
         closing += u'\r' + note;
-    if (ctx.filesNotSaved.isEmpty())
-        messages.showInformation(closing, applicationTitle());
-    else
-        messages.showWarning(closing, applicationTitle());
+    result.closing = closing;
+    result.errorReportDue = ctx.errorReportDue;
+    result.warnings = ctx.warnings;
     result.reportsSaved = ctx.filesNotSaved.isEmpty();
     output.setProgress(100);
     importReport.titleLines.clear();
-    errorReport.titleLines.clear();
     result.period = ctx.period;
     result.errorCount = ctx.errorCount;
     return result;
+}
+
+void TellImportOutcome(const ImportResult &result, Messages &messages, ImportOutput &output,
+                       reports::ReportSheet &errorReport)
+{
+    if (result.errorReportDue)
+        output.showErrorReport(errorReport);
+    errorReport.titleLines.clear();
+    for (const QString &warning : result.warnings)
+        messages.showWarning(warning, QStringLiteral("Błąd!"));
+    if (result.reportsSaved)
+        messages.showInformation(result.closing, applicationTitle());
+    else
+        messages.showWarning(result.closing, applicationTitle());
 }
 
 } // namespace import

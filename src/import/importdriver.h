@@ -27,6 +27,12 @@ struct ImportResult
     int errorCount = 0;             // error rows of the loan statistics (label spr_imp)
     QString errorReportPath;        // where the error report was saved; empty when there was none or it failed
     bool reportsSaved = true;       // false: the data are imported, but a report file could not be saved
+    // What the user is told once the import is committed and other users may
+    // import again (TellImportOutcome): the error report when it has something
+    // to say, the warnings of the steps, the closing message.
+    bool errorReportDue = false;
+    QStringList warnings;
+    QString closing;
 };
 
 // "Zaimportuj dane": turns the chosen months into a reporting period and runs every
@@ -43,6 +49,12 @@ std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &m
                                       reports::ReportSheet &importReport, reports::ReportSheet &errorReport,
                                       const store::PeriodChoice &choice,
                                       const std::function<bool()> &mayReplacePages = {});
+
+// Shows what runImport left to tell, in its order: the error report, the steps'
+// warnings, the closing message (a warning when a report file was not saved).
+// Nothing of it waits for the user while the import holds the database.
+void TellImportOutcome(const ImportResult &result, Messages &messages, ImportOutput &output,
+                       reports::ReportSheet &errorReport);
 
 // The import report's file: Eksport/IMP_<first day>_<last day>.pdf in the home folder.
 QString importReportPath(const store::OpenPeriod &period);

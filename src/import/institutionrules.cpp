@@ -91,8 +91,7 @@ void ImportInstitutionData(ImportContext &ctx)
         ctx.ksu.commitRetaining();
         insert.commit();
     } catch (const std::exception &e) {
-        ctx.messages.showWarning(explainFailure(e).text(QStringLiteral("Błąd w próbie importu danych funduszu\r")),
-                                 QStringLiteral("Błąd!"));
+        ctx.warnings << explainFailure(e).text(QStringLiteral("Błąd w próbie importu danych funduszu\r"));
     }
 }
 

@@ -18,6 +18,7 @@
 #include "store/periods.h"
 #include "store/schemacheck.h"
 #include "store/schemaupgrade.h"
+#include "workflow/unlock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -308,6 +309,9 @@ void MainWindow::buildMenu()
     QAction *restore = menu->addAction(QStringLiteral("Przywróć z kopii"));
     restore->setObjectName(QStringLiteral("PrzywrocZKopii"));
     connect(restore, &QAction::triggered, this, &MainWindow::restoreFromBackupClick);
+    QAction *unlock = menu->addAction(QStringLiteral("Zwolnij blokadę"));
+    unlock->setObjectName(QStringLiteral("ZwolnijBlokade"));
+    connect(unlock, &QAction::triggered, this, &MainWindow::unlockDatabase);
     m_comparePeriods = menu->addAction(QStringLiteral("Porównanie okresów"));
     m_comparePeriods->setObjectName(QStringLiteral("Porownanieokresow1"));
     m_comparePeriods->setEnabled(false); // with the button, once the reporting database is open
@@ -512,7 +516,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_messages->showWarning(ImportRunningText, ClosingCaption);
         return;
     }
-    if (m_workflow.period().isOpen) {
+    if (m_workflow.hasUnsavedEdits()) {
         // A save that fails keeps the window open: what the user typed is still there.
         if (askClosing(QStringLiteral("Czy chcesz zapisac zmiany?")) && !savePeriodForClosing())
             return;
@@ -530,7 +534,7 @@ void MainWindow::bb_wyjscieClick()
         m_messages->showWarning(ImportRunningText, ClosingCaption);
         return;
     }
-    if (m_workflow.period().isOpen && askClosing(QStringLiteral("Czy chcesz zapisac zmiany ?"))
+    if (m_workflow.hasUnsavedEdits() && askClosing(QStringLiteral("Czy chcesz zapisac zmiany ?"))
         && !savePeriodForClosing())
         return;
     if (askClosing(ExitQuestion))
@@ -554,13 +558,29 @@ void MainWindow::Instalacjawersji1Click()
     DatabaseCommand command(m_workflow.commands(), *m_messages);
     if (!command)
         return;
-    // Shows nothing at the end: each statement is applied or skipped silently.
+    // Each statement is applied or skipped silently; only what the program still
+    // lacks afterwards (a user without the owner's rights ran it) is told.
     runAction([this] {
         // Without the reporting database the Lokra statements still run.
-        if (!m_dm.KSU.isOpen()
-            || (store::requireReportingDatabase(m_dm.KSU, *m_messages, true)
-                && m_automaticBackup.beforeSchemaUpgrade()))
-            store::upgradeSchema(m_dm.KSU, m_dm.LOKRA, *m_messages);
+        if (m_dm.KSU.isOpen()
+            && (!store::requireReportingDatabase(m_dm.KSU, *m_messages, true)
+                || !m_automaticBackup.beforeSchemaUpgrade()))
+            return;
+        const QString shortfall =
+            store::upgradeShortfall(m_dm.KSU, m_dm.LOKRA, store::upgradeSchema(m_dm.KSU, m_dm.LOKRA, *m_messages));
+        if (!shortfall.isEmpty())
+            m_messages->showWarning(shortfall, QStringLiteral("Instalacja wersji"));
+    });
+}
+
+void MainWindow::unlockDatabase()
+{
+    DatabaseCommand command(m_workflow.commands(), *m_messages);
+    if (!command)
+        return;
+    runAction([this] {
+        if (m_dm.KSU.isOpen())
+            ::unlockDatabase(m_dm.KSU, *m_messages);
     });
 }
 

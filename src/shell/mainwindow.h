@@ -66,6 +66,8 @@ public:
     void bb_wyjscieClick();
     void Oprogramie1Click();
     void Instalacjawersji1Click();
+    // "Zwolnij blokadę": ends the attachments of a user whose lock outlived their program.
+    void unlockDatabase();
     // "Usuń okres" in the menu: the period chosen in the four combo boxes.
     void deletePeriod();
     // "Porównanie okresów", the button and the menu item: every stored period side by side.

@@ -13,6 +13,7 @@ namespace store {
 
 namespace {
 const QString Section = QStringLiteral("Settings");
+const QString LokraDescription = QStringLiteral("baza danych programu Lokra");
 
 DatabaseSettings readSettings(const IniFile &ini, const QString &pathKey, const QString &pathDefault,
                               const QString &hostDefault)
@@ -85,6 +86,12 @@ ConnectResult connectDatabase(db::Connection &connection, const DatabaseSettings
         if (connection.isOpen())
             return ConnectResult::Connected;
     }
+    // The default credentials are SYSDBA's: tried for a user of TV.ini, they would
+    // turn a mistyped password into SYSDBA's rights. Only when TV.ini names no
+    // user, or SYSDBA himself, is the retry the same user.
+    const QString defaultUser = QString::fromLatin1(db::Connection::DefaultUser);
+    if (!settings.user.isEmpty() && settings.user.compare(defaultUser, Qt::CaseInsensitive) != 0)
+        return ConnectResult::Failed;
     connection.setCredentials(QString::fromLatin1(db::Connection::DefaultUser),
                               QString::fromLatin1(db::Connection::DefaultPassword));
     try {
@@ -98,7 +105,7 @@ ConnectResult connectDatabase(db::Connection &connection, const DatabaseSettings
 DataModule::DataModule()
 {
     KSU.setDescription(QStringLiteral("baza danych programu Tervala"));
-    LOKRA.setDescription(QStringLiteral("baza danych programu Lokra"));
+    LOKRA.setDescription(LokraDescription);
 }
 
 QList<output::ProtectedFile> DataModule::protectedFiles() const
@@ -110,7 +117,11 @@ QList<output::ProtectedFile> DataModule::protectedFiles() const
 
 QString connectionFailureText(const db::Connection &connection)
 {
-    QString text = QStringLiteral("Błąd bazy danych programu Tervala \rBłąd serwera ") + connection.databaseName();
+    // Each database's failure is headed with its own name.
+    const QString program =
+        connection.description() == LokraDescription ? QStringLiteral("Lokra") : QStringLiteral("Tervala");
+    QString text =
+        QStringLiteral("Błąd bazy danych programu %1 \rBłąd serwera ").arg(program) + connection.databaseName();
     if (const db::Error *failure = connection.openFailure())
         return explainFailure(*failure).text(text + u'\r');
     return text;

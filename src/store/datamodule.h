@@ -61,11 +61,13 @@ bool sameDatabase(const DatabaseSettings &a, const DatabaseSettings &b);
 enum class ConnectResult { Connected, ConnectedOnRetry, Failed };
 
 // The connection procedure: the settings' credentials first (kept as they were
-// when both are empty), then once more with the default credentials. A final
-// failure is returned, not thrown.
+// when both are empty), then, when the settings name no user or SYSDBA, once
+// more with the default credentials. A final failure is returned, not thrown;
+// the connection's openFailure() tells why.
 ConnectResult connectDatabase(db::Connection &connection, const DatabaseSettings &settings);
 
-// The text of the error box after a final connection failure.
+// The text of the error box after a final connection failure, headed with the
+// database's program (Tervala or Lokra).
 QString connectionFailureText(const db::Connection &connection);
 
 // The data module TModalna: both connections for the whole run, the busy gate of

@@ -21,6 +21,8 @@ struct OpenPeriod
     // OKRES.ZMIANA as this program last read or wrote it. It moves with every write
     // of the period, the capital page's immediate ones included (hence mutable).
     mutable qint64 stamp = 0;
+    // The institution data's stamp (ZMIANY) as this program last read or wrote it.
+    mutable qint64 institutionStamp = 0;
 
     // CurrentPeriodId as an integer; a clear error when no period is open.
     qint64 id() const

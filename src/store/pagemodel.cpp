@@ -184,6 +184,16 @@ void PageModel::assignFrom(const PageModel &other)
     setCapitalSources(other.m_capitalSources);
 }
 
+void PageModel::copyField(const PageModel &other, const QString &control)
+{
+    Field &f = field(control);
+    const Field &source = other.field(control);
+    f.text = source.text;
+    f.date = source.date;
+    f.numeric = source.numeric;
+    emit fieldChanged(control);
+}
+
 PageModel::Field &PageModel::field(const QString &control)
 {
     auto it = m_fields.find(control);
@@ -317,6 +327,11 @@ bool PageModel::isModified() const
 
 QStringList PageModel::modifiedControls() const
 {
+    return changedIn(*this);
+}
+
+QStringList PageModel::changedIn(const PageModel &other) const
+{
     QStringList order = institutionControls() + ruleControls() + statisticsControls() + activeLostControls();
     QStringList rest = m_fields.keys();
     rest.sort();
@@ -325,7 +340,7 @@ QStringList PageModel::modifiedControls() const
     for (const QString &control : std::as_const(order)) {
         const auto it = m_fields.constFind(control);
         if (it != m_fields.cend() && isStored(*it->spec) && !modified.contains(control)
-            && text(control) != m_unmodified.value(control))
+            && other.text(control) != m_unmodified.value(control))
             modified << control;
     }
     return modified;

@@ -97,6 +97,8 @@ public:
     void setMoney(const QString &control, db::Money value);
     void setNumber(const QString &control, double value);
     void clear(const QString &control);
+    // Takes one field's value from `other`, exactly.
+    void copyField(const PageModel &other, const QString &control);
 
     // Items of a combo box filled at run time (cb_grupa).
     QStringList items(const QString &control) const { return m_items.value(control); }
@@ -112,6 +114,11 @@ public:
     void markUnmodified();
     // The stored fields whose text differs from the last markUnmodified(), in page order.
     QStringList modifiedControls() const;
+    // The stored fields whose text in `other` differs from this model's at the
+    // last markUnmodified() (what someone else changed since), in page order.
+    QStringList changedIn(const PageModel &other) const;
+    // A stored field's text at the last markUnmodified().
+    QString unmodifiedText(const QString &control) const { return m_unmodified.value(control); }
 
     // The statistics page's sum of one breakdown (index into StatisticGroups): the
     // counts added as integers, or the values added exactly as money; a column that

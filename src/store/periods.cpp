@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "schema.h"
 
 namespace store {
 
@@ -97,11 +98,24 @@ std::optional<qint64> findPeriod(db::Connection &ksu, QDate first, QDate last)
 
 qint64 InsertPeriod(db::Connection &ksu, QDate first, QDate last)
 {
-    db::Query lastKey(ksu, QStringLiteral("select max(id_ok) from OKRES"));
-    lastKey.execute();
-    lastKey.next();
-    const qint64 id = lastKey.value(0).toInt() + 1;
-    lastKey.closeCursor();
+    // From the sequence, never the last key plus 1: that would give a deleted
+    // period's key to the next one.
+    auto nextKey = [&ksu] {
+        db::Query next(ksu, QStringLiteral("select next value for OKRES_GEN from rdb$database"));
+        next.execute();
+        next.next();
+        return qint64(next.value(0).toInt());
+    };
+    qint64 id = nextKey();
+    // Rows that came in past the sequence (an older program still making keys
+    // as the last plus 1): the sequence moves past them first.
+    db::Query taken(ksu, periodSequenceRaisedQuery());
+    taken.execute();
+    if (!taken.next() || taken.value(0).toInt() == 0) {
+        taken.closeCursor();
+        ksu.executeImmediate(raisePeriodSequenceStatement());
+        id = nextKey();
+    }
     db::Query insert(ksu,
                      QStringLiteral("insert into OKRES (ID_OK,ODK,DOK,DATAW,WPROWADZIL) values (:d0,:d1,:d2,:d3,:d4)"));
     insert.execute({id, first, last, QDate::currentDate(), 1});

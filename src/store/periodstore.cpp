@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "fields.h"
+#include "schema.h"
 #include "statisticpairs.h"
 
 #include <QDate>
@@ -128,9 +129,24 @@ void bindFields(db::Query &query, const Specs &specs, const PageModel &model)
         query.bind(i, saveParam(*specs[i], model));
 }
 
+// The fields of `specs` that `only` names; all of them without it.
+Specs chosen(const Specs &specs, const FieldSet &only)
+{
+    if (!only)
+        return specs;
+    Specs out;
+    for (const FieldSpec *spec : specs) {
+        if (only->contains(toQString(spec->control)))
+            out.push_back(spec);
+    }
+    return out;
+}
+
 void updatePeriodRow(db::Connection &ksu, const char *table, const OpenPeriod &period, const Specs &specs,
                      const PageModel &model)
 {
+    if (specs.empty())
+        return;
     const int last = int(specs.size());
     db::Query query(
         ksu,
@@ -161,10 +177,6 @@ void insertRow(db::Connection &ksu, const char *table, const QStringList &keyCol
         query.bind(i++, saveParam(*spec, model));
     query.execute();
 }
-
-// The period tables in the order their rows are deleted, OKRES last.
-constexpr std::array<const char *, 8> PeriodTables{"ZASADY",       "POZYCZKI",  "AKT_STR",  "LISTY_UMOW",
-                                                   "KAPITAL_FUND", "DANE_INST", "DANE_KAP", "OKRES"};
 
 } // namespace
 
@@ -249,10 +261,12 @@ void LoadPeriod(db::Connection &ksu, const OpenPeriod &period, PageModel &model,
     RefreshCapitalSources(ksu, period, model);
 }
 
-void SaveInstitutionData(db::Connection &ksu, const PageModel &model)
+void SaveInstitutionData(db::Connection &ksu, const PageModel &model, const FieldSet &only)
 {
     // No condition: the institution is the same in every period, so every row takes it.
-    const Specs specs = specsOf(InstitutionFields);
+    const Specs specs = chosen(specsOf(InstitutionFields), only);
+    if (specs.empty())
+        return;
     const int last = int(specs.size());
     db::Query query(ksu, QStringLiteral("Update Dane_inst set %1, Dataw=:d%2").arg(setClauses(specs)).arg(last));
     bindFields(query, specs, model);
@@ -261,14 +275,14 @@ void SaveInstitutionData(db::Connection &ksu, const PageModel &model)
     ksu.commitRetaining();
 }
 
-void SaveActiveLostLoans(db::Connection &ksu, const OpenPeriod &period, const PageModel &model)
+void SaveActiveLostLoans(db::Connection &ksu, const OpenPeriod &period, const PageModel &model, const FieldSet &only)
 {
-    updatePeriodRow(ksu, "AKT_STR", period, activeLostSpecs(), model);
+    updatePeriodRow(ksu, "AKT_STR", period, chosen(activeLostSpecs(), only), model);
 }
 
-void SaveManagementRules(db::Connection &ksu, const OpenPeriod &period, const PageModel &model)
+void SaveManagementRules(db::Connection &ksu, const OpenPeriod &period, const PageModel &model, const FieldSet &only)
 {
-    updatePeriodRow(ksu, "ZASADY", period, specsOf(RuleFields), model);
+    updatePeriodRow(ksu, "ZASADY", period, chosen(specsOf(RuleFields), only), model);
 }
 
 void InsertLoanStatistics(db::Connection &ksu, const OpenPeriod &period, const PageModel &model)
@@ -292,21 +306,44 @@ void InsertLoanStatistics(db::Connection &ksu, const OpenPeriod &period, const P
     ksu.commitRetaining();
 }
 
-void SaveLoanStatistics(db::Connection &ksu, const OpenPeriod &period, const PageModel &model)
+namespace {
+bool hasRow(db::Connection &ksu, const QString &sql, qint64 id)
 {
+    db::Query query(ksu, sql);
+    query.execute({id});
+    return query.next();
+}
+} // namespace
+
+void SaveLoanStatistics(db::Connection &ksu, const OpenPeriod &period, const PageModel &model, const FieldSet &only)
+{
+    const qint64 id = period.id();
+    if (only && hasRow(ksu, QStringLiteral("select 1 from POZYCZKI where ID_OK=:d0"), id)) {
+        updatePeriodRow(ksu, "POZYCZKI", period, chosen(statisticSpecs(model), only), model);
+        return;
+    }
+    if (only && chosen(statisticSpecs(model), only).empty())
+        return;
     // Delete and insert commit together (the insert's own commit waits for the
     // unit): an insert that fails keeps the old row.
-    const qint64 id = period.id();
     db::AtomicWork work(ksu);
     run(ksu, QStringLiteral("delete from POZYCZKI where ID_OK=:d0"), {id});
     InsertLoanStatistics(ksu, period, model);
     work.commit();
 }
 
-void SaveCapitalChange(db::Connection &ksu, const OpenPeriod &period, const PageModel &model)
+void SaveCapitalChange(db::Connection &ksu, const OpenPeriod &period, const PageModel &model, const FieldSet &only)
 {
-    run(ksu, QStringLiteral("update DANE_KAP set nazwa=:d0,kwota=:d1 where zrodlo=0 and Id_ok=:d2"),
-        {model.text(QStringLiteral("Przyr_spad")), model.number(QStringLiteral("Prz_kw")), period.id()});
+    const Specs specs =
+        chosen({&model.spec(QStringLiteral("Przyr_spad")), &model.spec(QStringLiteral("Prz_kw"))}, only);
+    if (specs.empty())
+        return;
+    const int last = int(specs.size());
+    db::Query query(
+        ksu, QStringLiteral("update DANE_KAP set %1 where zrodlo=0 and Id_ok=:d%2").arg(setClauses(specs)).arg(last));
+    bindFields(query, specs, model);
+    query.bind(last, period.id());
+    query.execute();
     ksu.commitRetaining();
 }
 
@@ -367,15 +404,6 @@ void DeleteImportedFigures(db::Connection &ksu, const OpenPeriod &period)
     ksu.commitRetaining();
 }
 
-namespace {
-bool hasRow(db::Connection &ksu, const QString &sql, qint64 id)
-{
-    db::Query query(ksu, sql);
-    query.execute({id});
-    return query.next();
-}
-} // namespace
-
 bool HasManagementRules(db::Connection &ksu, const OpenPeriod &period)
 {
     return hasRow(ksu, QStringLiteral("select 1 from ZASADY where ID_OK=:d0"), period.id());
@@ -386,17 +414,17 @@ bool HasCapitalChange(db::Connection &ksu, const OpenPeriod &period)
     return hasRow(ksu, QStringLiteral("select 1 from DANE_KAP where zrodlo=0 and ID_OK=:d0"), period.id());
 }
 
-void SavePeriod(db::Connection &ksu, const OpenPeriod &period, const PageModel &model)
+void SavePeriod(db::Connection &ksu, const OpenPeriod &period, const PageModel &model, const FieldSet &only)
 {
     // All pages or none: a write refused half-way must not leave the first pages
     // saved and the rest as they were (each step's commit waits for the unit).
     db::AtomicWork work(ksu);
-    SaveInstitutionData(ksu, model);
-    SaveActiveLostLoans(ksu, period, model);
+    SaveInstitutionData(ksu, model, only);
+    SaveActiveLostLoans(ksu, period, model, only);
     // The capital components need nothing here: the capital page commits its edits at once.
-    SaveManagementRules(ksu, period, model);
-    SaveLoanStatistics(ksu, period, model);
-    SaveCapitalChange(ksu, period, model);
+    SaveManagementRules(ksu, period, model, only);
+    SaveLoanStatistics(ksu, period, model, only);
+    SaveCapitalChange(ksu, period, model, only);
     work.commit();
 }
 

@@ -11,7 +11,10 @@
 
 #include <QtGlobal>
 
+#include <QSet>
+
 #include <array>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -36,16 +39,24 @@ CapitalGroupList LoadCapitalGroups(db::Connection &ksu, PageModel &model);
 // Every load of an opened period, in its fixed order.
 void LoadPeriod(db::Connection &ksu, const OpenPeriod &period, PageModel &model, CapitalGroupList &groups);
 
-// Saves and other writes.
+// Saves and other writes. A save given `only` writes just those fields (by
+// control name) and nothing when none of its fields is among them: another
+// user's edits of the other fields stay. Without it every field is written.
+using FieldSet = std::optional<QSet<QString>>;
 // Writes the institution data into the DANE_INST row of every period.
-void SaveInstitutionData(db::Connection &ksu, const PageModel &model);
-void SaveActiveLostLoans(db::Connection &ksu, const OpenPeriod &period, const PageModel &model);
-void SaveManagementRules(db::Connection &ksu, const OpenPeriod &period, const PageModel &model);
+void SaveInstitutionData(db::Connection &ksu, const PageModel &model, const FieldSet &only = {});
+void SaveActiveLostLoans(db::Connection &ksu, const OpenPeriod &period, const PageModel &model,
+                         const FieldSet &only = {});
+void SaveManagementRules(db::Connection &ksu, const OpenPeriod &period, const PageModel &model,
+                         const FieldSet &only = {});
 // Inserts the period's POZYCZKI row from the statistics fields (the import calls it too).
 void InsertLoanStatistics(db::Connection &ksu, const OpenPeriod &period, const PageModel &model);
-// Replaces the period's POZYCZKI row; a failure keeps the old row.
-void SaveLoanStatistics(db::Connection &ksu, const OpenPeriod &period, const PageModel &model);
-void SaveCapitalChange(db::Connection &ksu, const OpenPeriod &period, const PageModel &model);
+// Replaces the period's POZYCZKI row (with `only`: updates those columns of it,
+// or inserts it whole when the period has none); a failure keeps the old row.
+void SaveLoanStatistics(db::Connection &ksu, const OpenPeriod &period, const PageModel &model,
+                        const FieldSet &only = {});
+void SaveCapitalChange(db::Connection &ksu, const OpenPeriod &period, const PageModel &model,
+                       const FieldSet &only = {});
 // The period's DANE_KAP capital-change row (ZRODLO 0), empty; then reloads it.
 void CreateCapitalChangeRow(db::Connection &ksu, const OpenPeriod &period, PageModel &model);
 // Deletes one DANE_KAP row by its ID; then reloads the sources.
@@ -78,6 +89,6 @@ void InsertManagementRules(db::Connection &ksu, const OpenPeriod &period, const 
 void InsertActiveLostLoans(db::Connection &ksu, const OpenPeriod &period, const PageModel &model);
 
 // "Zapisz zmiany": every page's save, in its fixed order, all or nothing.
-void SavePeriod(db::Connection &ksu, const OpenPeriod &period, const PageModel &model);
+void SavePeriod(db::Connection &ksu, const OpenPeriod &period, const PageModel &model, const FieldSet &only = {});
 
 } // namespace store

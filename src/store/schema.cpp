@@ -71,7 +71,29 @@ QString zasadyTable()
     return createTable(QStringLiteral("ZASADY"), columns);
 }
 
+// The largest period key any period table holds, or NULL.
+QString largestPeriodKey()
+{
+    QStringList maxima;
+    for (const char *table : PeriodTables)
+        maxima << QStringLiteral("select max(ID_OK) as M from %1").arg(QLatin1String(table));
+    return QStringLiteral("select max(M) from (%1)").arg(maxima.join(QStringLiteral(" union all ")));
+}
+
 } // namespace
+
+QString raisePeriodSequenceStatement()
+{
+    return QStringLiteral("EXECUTE BLOCK AS DECLARE N BIGINT; BEGIN N = COALESCE((%1), 0) - GEN_ID(OKRES_GEN, 0); "
+                          "IF (N > 0) THEN N = GEN_ID(OKRES_GEN, N); END")
+        .arg(largestPeriodKey());
+}
+
+QString periodSequenceRaisedQuery()
+{
+    return QStringLiteral("select count(*) from rdb$database where gen_id(OKRES_GEN, 0) >= coalesce((%1), 0)")
+        .arg(largestPeriodKey());
+}
 
 QStringList reportingSchemaStatements()
 {
@@ -99,6 +121,9 @@ QStringList reportingSchemaStatements()
         QString::fromLatin1(CreateFigureContractsTable),
         QString::fromLatin1(CreateFigureContractsIndex),
         QString::fromLatin1(CreateLockTable),
+        QString::fromLatin1(CreatePeriodSequence),
+        QString::fromLatin1(CreateStampTable),
+        QString::fromLatin1(CreateJournalTable),
     };
 }
 

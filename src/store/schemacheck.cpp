@@ -62,6 +62,20 @@ QList<ExpectedColumn> expectedColumns()
     return out;
 }
 
+// The sequences the schema creates.
+QStringList expectedSequences()
+{
+    static const QRegularExpression createSequence(QStringLiteral(R"(^CREATE SEQUENCE (\w+);?$)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QString &statement : reportingSchemaStatements()) {
+        const QRegularExpressionMatch m = createSequence.match(statement.trimmed());
+        if (m.hasMatch())
+            out << m.captured(1).toUpper();
+    }
+    return out;
+}
+
 } // namespace
 
 SchemaCheck checkReportingSchema(db::Connection &ksu)
@@ -86,7 +100,16 @@ SchemaCheck checkReportingSchema(db::Connection &ksu)
         const QString key = c.table + u'.' + c.column;
         const auto found = present.constFind(key);
         if (found == present.cend() || *found < c.precision)
-            return {SchemaState::Older, key};
+            return {SchemaState::Older, QStringLiteral("kolumny ") + key};
+    }
+    db::Query sequences(ksu, QStringLiteral("select trim(rdb$generator_name) from rdb$generators"));
+    sequences.execute();
+    QStringList presentSequences;
+    while (sequences.next())
+        presentSequences << sequences.value(0).toString();
+    for (const QString &sequence : expectedSequences()) {
+        if (!presentSequences.contains(sequence))
+            return {SchemaState::Older, QStringLiteral("sekwencji ") + sequence};
     }
     return {SchemaState::Current, QString()};
 }
@@ -102,7 +125,7 @@ bool requireReportingDatabase(db::Connection &ksu, Messages &messages, bool allo
         return false;
     }
     if (check.state == SchemaState::Older && !allowOlder) {
-        messages.showError(QStringLiteral("Baza danych %1 pochodzi ze starszej wersji programu (brak kolumny %2).\r"
+        messages.showError(QStringLiteral("Baza danych %1 pochodzi ze starszej wersji programu (brak %2).\r"
                                           "Uaktualnij ją poleceniem menu „Instalacja wersji” (w wierszu poleceń: "
                                           "tervala upgrade-schema).")
                                .arg(ksu.path(), check.missing),

@@ -19,7 +19,7 @@ enum class SchemaState {
 struct SchemaCheck
 {
     SchemaState state = SchemaState::Current;
-    QString missing; // Older: the first thing missing, e.g. "AKT_STR.PO_31_180_L"
+    QString missing; // Older: the first thing missing, e.g. "kolumny AKT_STR.PO_31_180_L", "sekwencji OKRES_GEN"
 };
 
 // Compares the database's own description of its tables with the program's schema.

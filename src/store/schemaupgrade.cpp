@@ -7,6 +7,7 @@
 #include "db/query.h"
 #include "figurecontracts.h"
 #include "schema.h"
+#include "schemacheck.h"
 #include "sharedaccess.h"
 
 #include <QStringList>
@@ -99,6 +100,16 @@ QList<UpgradeStatement> upgradeStatements()
     // exclusion of imports, deletions and upgrades.
     statements.append({int(statements.size()) + 1, false, QString::fromLatin1(AddPeriodStamp)});
     statements.append({int(statements.size()) + 1, false, QString::fromLatin1(CreateLockTable)});
+    // Period keys from a sequence, started past every key the tables hold, so that
+    // no key of a period deleted before is given again.
+    statements.append({int(statements.size()) + 1, false, QString::fromLatin1(CreatePeriodSequence)});
+    statements.append({int(statements.size()) + 1, false, raisePeriodSequenceStatement(), periodSequenceRaisedQuery()});
+    // The change stamp of the institution data, which every period shares.
+    statements.append({int(statements.size()) + 1, false, QString::fromLatin1(CreateStampTable)});
+    // Who holds the lock through which attachments, and the journal of locks
+    // ended by the owner or SYSDBA.
+    statements.append({int(statements.size()) + 1, false, QString::fromLatin1(AddLockHolderColumns)});
+    statements.append({int(statements.size()) + 1, false, QString::fromLatin1(CreateJournalTable)});
     return statements;
 }
 
@@ -126,9 +137,15 @@ bool changeIsThere(const db::Error &e)
 
 bool changeIsThere(db::Connection &database, const QString &doneWhen)
 {
-    db::Query query(database, doneWhen);
-    query.execute();
-    return query.next() && query.value(0).toInt() != 0;
+    try {
+        db::Query query(database, doneWhen);
+        query.execute();
+        return query.next() && query.value(0).toInt() != 0;
+    } catch (const db::Error &) {
+        // What the query reads is missing (an earlier statement was refused): the
+        // statement itself runs and tells why it cannot be applied.
+        return false;
+    }
 }
 
 UpgradeOutcome refused(const db::Error &e)
@@ -136,9 +153,19 @@ UpgradeOutcome refused(const db::Error &e)
     UpgradeOutcome outcome;
     outcome.reason = e.message();
     outcome.alreadyDone = changeIsThere(e);
+    outcome.lacksRights = !outcome.alreadyDone && (e.hasCode(isc_no_priv) || e.hasCode(isc_dyn_no_priv));
     if (!outcome.alreadyDone)
         outcome.failure = explainFailure(e).text();
     return outcome;
+}
+
+bool lokraHasImportColumns(db::Connection &lokra)
+{
+    db::Query query(lokra, QStringLiteral("select count(*) from rdb$relation_fields where (rdb$relation_name = "
+                                          "'WNIOSKI' and rdb$field_name = 'OBSZAR') or (rdb$relation_name = 'UMOWY' "
+                                          "and rdb$field_name = 'RU')"));
+    query.execute();
+    return query.next() && query.value(0).toInt() == 2;
 }
 
 // CommitReporting: a failed commit is shown and its work undone.
@@ -171,7 +198,14 @@ UpgradeOutcome ExecReportingDdl(db::Connection &reporting, const QString &statem
     try {
         reporting.executeImmediate(statement);
     } catch (const db::Error &e) {
-        return refused(e);
+        outcome = refused(e);
+        if (outcome.lacksRights)
+            outcome.failure = explainFailure(e).text(
+                QStringLiteral("Zmiana schematu bazy danych programu Tervala wymaga praw jej właściciela "
+                               "(użytkownika, który ją utworzył) albo SYSDBA: "),
+                QStringLiteral("Uruchom „Instalacja wersji” jako właściciel bazy albo SYSDBA (user i password w "
+                               "pliku TV.ini)."));
+        return outcome;
     }
     outcome.applied = CommitReporting(reporting, messages, outcome);
     return outcome;
@@ -186,7 +220,7 @@ UpgradeOutcome ExecLokraDdl(db::Connection &lokra, const QString &statement)
         outcome = refused(e);
         // A user with read-only rights on Lokra (the program's everyday user may
         // be one) cannot change its tables: only their owner or SYSDBA can.
-        if (!outcome.alreadyDone && e.hasCode(isc_no_priv))
+        if (outcome.lacksRights)
             outcome.failure = explainFailure(e).text(
                 QStringLiteral("Zmiana tabeli bazy danych programu Lokra wymaga praw jej właściciela: "),
                 QStringLiteral("Uruchom „Instalacja wersji” jako SYSDBA albo właściciel bazy programu Lokra (user "
@@ -219,6 +253,38 @@ QList<UpgradeOutcome> upgradeSchema(db::Connection &reporting, db::Connection &l
             onStatement(outcome);
     }
     return outcomes;
+}
+
+QString upgradeShortfall(db::Connection &reporting, db::Connection &lokra, const QList<UpgradeOutcome> &outcomes)
+{
+    auto lackedRights = [&outcomes](bool onLokra) {
+        const QList<UpgradeStatement> statements = upgradeStatements();
+        for (const UpgradeOutcome &o : outcomes) {
+            if (o.lacksRights && o.number >= 1 && o.number <= statements.size()
+                && statements[o.number - 1].onLokra == onLokra)
+                return true;
+        }
+        return false;
+    };
+    QStringList lines;
+    if (reporting.isOpen()) {
+        const SchemaCheck check = checkReportingSchema(reporting);
+        if (check.state == SchemaState::Older) {
+            lines << QStringLiteral("Baza danych programu Tervala nie została uaktualniona (nadal brak %1).")
+                         .arg(check.missing);
+            if (lackedRights(false))
+                lines << QStringLiteral("Jej schemat może zmienić tylko właściciel bazy (użytkownik, który ją "
+                                        "utworzył) albo SYSDBA: uruchom „Instalacja wersji” (tervala upgrade-schema) "
+                                        "z jego nazwą i hasłem w pliku TV.ini.");
+        }
+    }
+    if (lokra.isOpen() && !lokraHasImportColumns(lokra)) {
+        lines << QStringLiteral("W bazie danych programu Lokra nadal brak kolumn WNIOSKI.OBSZAR lub UMOWY.RU, "
+                                "które czyta import.");
+        if (lackedRights(true))
+            lines << QStringLiteral("Może je dodać tylko właściciel bazy programu Lokra albo SYSDBA.");
+    }
+    return lines.join(u'\r');
 }
 
 } // namespace store

@@ -15,7 +15,7 @@ namespace store {
 // One statement of the schema upgrade; statements 22 and 23 change the Lokra database.
 struct UpgradeStatement
 {
-    int number; // 1 to 28
+    int number; // 1 to 33
     bool onLokra;
     QString sql;
     // For a change the database takes again without complaint (a column's type
@@ -33,11 +33,12 @@ struct UpgradeOutcome
     int number = 0;
     bool applied = false;
     bool alreadyDone = false;
+    bool lacksRights = false; // refused because the user may not change the database's tables
     QString reason;
     QString failure;
 };
 
-// The 28 statements in the order they run.
+// The 33 statements in the order they run.
 QList<UpgradeStatement> upgradeStatements();
 
 // Statement 11: one ALTER TABLE POZYCZKI dropping the 168 per-size columns of the
@@ -59,5 +60,11 @@ UpgradeOutcome ExecLokraDdl(db::Connection &lokra, const QString &statement);
 // store::WorkRefused while another user imports, deletes a period or upgrades.
 QList<UpgradeOutcome> upgradeSchema(db::Connection &reporting, db::Connection &lokra, Messages &messages,
                                     const std::function<void(const UpgradeOutcome &)> &onStatement = {});
+
+// What an upgrade left undone that the program needs, in Polish: the reporting
+// database still of an older schema, Lokra still without the columns the import
+// reads, and, when statements were refused for want of rights, who may run the
+// upgrade. Empty when nothing is missing.
+QString upgradeShortfall(db::Connection &reporting, db::Connection &lokra, const QList<UpgradeOutcome> &outcomes);
 
 } // namespace store

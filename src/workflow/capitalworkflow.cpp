@@ -33,7 +33,7 @@ bool CapitalWorkflow::writePeriod(const std::function<void()> &write)
     for (;;) {
         try {
             db::AtomicWork work(ksu());
-            const qint64 stamp = store::BumpPeriodStamp(ksu(), m_period.id(), expected);
+            const qint64 stamp = store::BumpPeriodStamp(ksu(), m_period, expected);
             write();
             work.commit();
             m_period.stamp = stamp;

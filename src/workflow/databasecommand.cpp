@@ -46,7 +46,17 @@ DatabaseCommand::DatabaseCommand(CommandGate &gate, Messages &messages)
     }
     if (gate.m_reporting) {
         try {
-            reconnectIfLost(*gate.m_reporting, messages, gate.m_reconnectPending);
+            if (gate.m_reconnects) {
+                reconnectIfLost(*gate.m_reporting, messages, gate.m_reconnectPending);
+            } else if (gate.m_reporting->isOpen() && !gate.m_reporting->isAlive()) {
+                messages.showError(QStringLiteral("Połączenie z serwerem Firebird zostało przerwane – %1 (%2).\r"
+                                                  "Polecenie przerwano; nic nie zostało zapisane. Uruchom je "
+                                                  "ponownie, gdy serwer będzie dostępny.")
+                                       .arg(gate.m_reporting->description(), gate.m_reporting->databaseName()),
+                                   QStringLiteral("Połączenie przerwane"));
+                gate.m_reportingGate.release();
+                return;
+            }
         } catch (const std::exception &e) {
             // The server is still away: the command is refused with the cause.
             showFailure(messages, e);

@@ -27,12 +27,16 @@ public:
 
     // True while a command runs; the window refuses other commands meanwhile.
     bool isRunning() const { return m_running; }
+    // The command line: a connection lost between the steps of its one command
+    // stops the command (it does not connect again and go on).
+    void stopOnLostConnection() { m_reconnects = false; }
 
 private:
     friend class DatabaseCommand;
     store::BusyGate &m_reportingGate;
     db::Connection *m_reporting;
     bool m_reconnectPending = false; // lost, and not yet connected again
+    bool m_reconnects = true;
     bool m_running = false;
 };
 

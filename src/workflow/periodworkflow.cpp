@@ -19,6 +19,9 @@
 #include "store/schemacheck.h"
 
 #include <QDir>
+#include <QSet>
+
+#include <algorithm>
 
 using store::findPeriod;
 using store::FormatDateYMD;
@@ -106,6 +109,7 @@ std::optional<store::OpenPeriod> PeriodWorkflow::findImportedPeriod(const store:
     period.PeriodStartText = FormatDateYMD(bounds.start.date());
     period.PeriodEndText = FormatDateYMD(bounds.end.date());
     period.stamp = store::ReadPeriodStamp(m_dm.KSU, *id).counter;
+    period.institutionStamp = store::ReadInstitutionStamp(m_dm.KSU).counter;
     return period;
 }
 
@@ -123,14 +127,37 @@ bool PeriodWorkflow::deletePeriod(const store::PeriodChoice &choice)
                                             .arg(dates),
                                         QStringLiteral("Usuń okres")))
         return false;
-    const store::ExclusiveLock lock(m_dm.KSU, store::ExclusiveWork::DeletePeriod);
+    std::optional<store::ExclusiveLock> lock(std::in_place, m_dm.KSU, store::ExclusiveWork::DeletePeriod);
     if (m_automaticBackup && !m_automaticBackup->before(store::BackupReason::DeletePeriod))
         return false;
     try {
+        // While the question was open another user may have deleted the period,
+        // imported another in its place or changed it: the answer was given for
+        // the period as it was read.
+        db::AtomicWork work(m_dm.KSU);
+        store::LockPeriodStamp(m_dm.KSU, *found, found->stamp);
         store::DeletePeriodData(m_dm.KSU, *found);
+        work.commit();
+    } catch (const store::PeriodGone &) {
+        lock.reset();
+        m_messages.showWarning(QStringLiteral("Okres %1 usunął w międzyczasie inny użytkownik. Nic nie zostało "
+                                              "usunięte.")
+                                   .arg(dates),
+                               QStringLiteral("Usuń okres"));
+        return false;
+    } catch (const store::PeriodChanged &changed) {
+        lock.reset();
+        m_messages.showWarning(QStringLiteral("Okres %1 zmienił w międzyczasie inny użytkownik: %2. Nic nie zostało "
+                                              "usunięte; jeśli nadal chcesz go usunąć, wybierz „Usuń okres” "
+                                              "jeszcze raz.")
+                                   .arg(dates, store::describeChange(changed.stamp())),
+                               QStringLiteral("Usuń okres"));
+        return false;
     } catch (const std::exception &e) {
         throwUnitFailure(QStringLiteral("Usuwanie okresu przerwane: "), e);
     }
+    // Deleted: no one waits for this user's confirmation.
+    lock.reset();
     // The pages showed the deleted period: nothing is open any more.
     if (m_period.isOpen && m_period.CurrentPeriodId == found->CurrentPeriodId) {
         m_period = store::OpenPeriod();
@@ -170,14 +197,19 @@ bool PeriodWorkflow::importPeriod(const store::PeriodChoice &choice, import::Imp
                                           });
     if (!result)
         return false;
+    // Committed: another user may import or delete now, while this one reads
+    // the error report and the closing message.
+    lock.reset();
     m_model.markUnmodified();
     m_period = result->period;
+    m_period.institutionStamp = store::ReadInstitutionStamp(m_dm.KSU).counter;
     m_groups = result->groups;
     m_lastErrorCount = result->errorCount;
     m_lastImportReportsSaved = result->reportsSaved;
     m_view.ShowPeriodLabels(m_period);
     m_view.enablePeriodButtons();
     m_view.setProgress(100);
+    import::TellImportOutcome(*result, m_messages, output, errorReport);
     return true;
 }
 
@@ -189,44 +221,140 @@ bool PeriodWorkflow::save()
     return saveOpenPeriod();
 }
 
+bool PeriodWorkflow::hasUnsavedEdits() const
+{
+    return m_period.isOpen && m_model.isModified();
+}
+
+namespace {
+// "Telefon (e_tel_inst)", or the control's name alone where it has no caption.
+QString fieldName(const store::PageModel &model, const QString &control)
+{
+    const QString caption = store::toQString(model.spec(control).caption);
+    return caption.isEmpty() ? control : caption + QStringLiteral(" (") + control + u')';
+}
+
+bool isInstitutionField(const QString &control)
+{
+    return store::PageModel::institutionControls().contains(control);
+}
+} // namespace
+
 bool PeriodWorkflow::saveOpenPeriod()
 {
     if (!store::requireReportingDatabase(m_dm.KSU, m_messages))
         return false;
-    try {
-        m_period.stamp = storeOpenPeriod(m_period.stamp);
-    } catch (const store::PeriodChanged &changed) {
-        return resolveConflict(changed.stamp());
-    } catch (const std::exception &e) {
-        throwUnitFailure(QStringLiteral("Zapis zmian przerwany: "), e);
+    const QStringList mine = m_model.modifiedControls();
+    if (mine.isEmpty()) {
+        // A save of nothing records no change: a colleague would be told of one.
+        m_messages.showInformation(QStringLiteral("Nie ma zmian do zapisania."), applicationTitle());
+        return true;
+    }
+    store::PageModel stored; // the period as saved by someone else meanwhile, once met
+    QString keptNote;
+    for (;;) {
+        try {
+            storeOpenPeriod(mine);
+            break;
+        } catch (const store::ChangedMeanwhile &) {
+            const store::PeriodStamp periodNow = store::ReadPeriodStamp(m_dm.KSU, m_period.id());
+            const store::PeriodStamp institutionNow = store::ReadInstitutionStamp(m_dm.KSU);
+            store::CapitalGroupList groups;
+            store::LoadPeriod(m_dm.KSU, m_period, stored, groups);
+            const QString who = whoChangedMeanwhile(periodNow, institutionNow);
+            if (!resolveConflict(mine, stored, periodNow, institutionNow))
+                return false;
+            m_period.stamp = periodNow.counter;
+            m_period.institutionStamp = institutionNow.counter;
+            QStringList kept;
+            for (const QString &control : m_model.changedIn(stored)) {
+                if (!mine.contains(control))
+                    kept << QStringLiteral("%1: „%2”").arg(fieldName(m_model, control), stored.text(control));
+            }
+            keptNote = kept.isEmpty() ? QString()
+                                      : QStringLiteral("\r%1\rZmiany tamtego użytkownika w innych polach zostały "
+                                                       "zachowane i są teraz na stronach:\r%2")
+                                            .arg(who, kept.join(u'\r'));
+        } catch (const std::exception &e) {
+            throwUnitFailure(QStringLiteral("Zapis zmian przerwany: "), e);
+        }
+    }
+    // What someone else saved in the fields this user left alone is on the pages now.
+    if (!keptNote.isEmpty()) {
+        for (const QString &control : m_model.changedIn(stored)) {
+            if (!mine.contains(control))
+                m_model.copyField(stored, control);
+        }
     }
     m_model.markUnmodified();
-    m_messages.showInformation(QStringLiteral("Dane zaktualizowane"), applicationTitle());
+    m_messages.showInformation(QStringLiteral("Dane zaktualizowane") + keptNote, applicationTitle());
     return true;
 }
 
-qint64 PeriodWorkflow::storeOpenPeriod(qint64 expected)
+void PeriodWorkflow::storeOpenPeriod(const QStringList &controls)
 {
+    const bool institution = std::any_of(controls.begin(), controls.end(), isInstitutionField);
+    const bool period = !std::all_of(controls.begin(), controls.end(), isInstitutionField);
     db::AtomicWork work(m_dm.KSU);
-    const qint64 stamp = store::BumpPeriodStamp(m_dm.KSU, m_period.id(), expected);
-    store::SavePeriod(m_dm.KSU, m_period, m_model);
+    const qint64 periodStamp = period ? store::BumpPeriodStamp(m_dm.KSU, m_period, m_period.stamp) : m_period.stamp;
+    const qint64 institutionStamp =
+        institution ? store::BumpInstitutionStamp(m_dm.KSU, m_period.institutionStamp) : m_period.institutionStamp;
+    // A change of what this save does not write is noticed too, so that the
+    // pages show it afterwards (and a deleted period is not saved into).
+    if (!period)
+        store::LockPeriodStamp(m_dm.KSU, m_period, m_period.stamp);
+    if (!institution && store::ReadInstitutionStamp(m_dm.KSU).counter != m_period.institutionStamp)
+        throw store::InstitutionChanged(QString(), {});
+    store::SavePeriod(m_dm.KSU, m_period, m_model, QSet<QString>(controls.begin(), controls.end()));
     work.commit();
-    return stamp;
+    m_period.stamp = periodStamp;
+    m_period.institutionStamp = institutionStamp;
 }
 
-bool PeriodWorkflow::resolveConflict(const store::PeriodStamp &stored)
+QString PeriodWorkflow::whoChangedMeanwhile(const store::PeriodStamp &period,
+                                            const store::PeriodStamp &institution) const
 {
+    QStringList lines;
+    if (period.counter != m_period.stamp)
+        lines << QStringLiteral("Okres od %1 do %2 zmienił i zapisał w międzyczasie inny użytkownik: %3.")
+                     .arg(m_period.PeriodStartText, m_period.PeriodEndText, store::describeChange(period));
+    if (institution.counter != m_period.institutionStamp)
+        lines << QStringLiteral("Dane Funduszu (wspólne dla wszystkich okresów) zmienił i zapisał w międzyczasie inny "
+                                "użytkownik: %1.")
+                     .arg(store::describeChange(institution));
+    if (lines.isEmpty())
+        lines << QStringLiteral("Okres od %1 do %2 zapisywał w tej chwili inny użytkownik.")
+                     .arg(m_period.PeriodStartText, m_period.PeriodEndText);
+    return lines.join(u'\r');
+}
+
+bool PeriodWorkflow::resolveConflict(const QStringList &mine, const store::PageModel &stored,
+                                     const store::PeriodStamp &periodNow, const store::PeriodStamp &institutionNow)
+{
+    // The same field changed here and there, to different values: only then is there a question.
+    QStringList both;
+    for (const QString &control : m_model.changedIn(stored)) {
+        if (mine.contains(control) && stored.text(control) != m_model.text(control)) {
+            const store::PeriodStamp &theirs = isInstitutionField(control) ? institutionNow : periodNow;
+            both << QStringLiteral("%1: było „%2”, %3: „%4”, Ty: „%5”")
+                        .arg(fieldName(m_model, control), m_model.unmodifiedText(control),
+                             theirs.user.isEmpty() ? QStringLiteral("inny użytkownik") : theirs.user,
+                             stored.text(control), m_model.text(control));
+        }
+    }
+    if (both.isEmpty())
+        return true;
     const QString question =
-        QStringLiteral("Okres od %1 do %2 zmienił i zapisał w międzyczasie inny użytkownik: %3.\r"
-                       "Tak – zapisz moje zmiany w miejsce tamtych,\r"
-                       "Nie – wczytaj okres na nowo (moje niezapisane zmiany zostaną pokazane, a potem porzucone),\r"
-                       "Anuluj – nie zapisuj teraz niczego.")
-            .arg(m_period.PeriodStartText, m_period.PeriodEndText, store::describeChange(stored));
+        whoChangedMeanwhile(periodNow, institutionNow)
+        + QStringLiteral("\rTe same pola zmieniliście oboje:\r%1\r"
+                         "Tak – zapisz moje wartości tych pól w miejsce tamtych (pozostałe zmiany tamtego "
+                         "użytkownika zostaną zachowane),\r"
+                         "Nie – wczytaj okres na nowo (moje niezapisane zmiany zostaną pokazane, a potem porzucone),\r"
+                         "Anuluj – nie zapisuj teraz niczego.")
+              .arg(both.join(u'\r'));
     switch (m_messages.askYesNoCancel(question, QStringLiteral("Okres zmieniony przez innego użytkownika"))) {
     case Messages::Answer::Yes:
-        // The stamp just read: a third save meanwhile is told again.
-        m_period.stamp = stored.counter;
-        return saveOpenPeriod();
+        return true;
     case Messages::Answer::No:
         reloadOpenPeriod();
         return false;
@@ -239,16 +367,14 @@ bool PeriodWorkflow::resolveConflict(const store::PeriodStamp &stored)
 void PeriodWorkflow::reloadOpenPeriod()
 {
     const qint64 stamp = store::ReadPeriodStamp(m_dm.KSU, m_period.id()).counter;
+    const qint64 institutionStamp = store::ReadInstitutionStamp(m_dm.KSU).counter;
     store::PageModel stored;
     store::CapitalGroupList groups;
     store::LoadPeriod(m_dm.KSU, m_period, stored, groups);
     QStringList lines;
-    for (const QString &control : m_model.modifiedControls()) {
-        const QString caption = store::toQString(m_model.spec(control).caption);
+    for (const QString &control : m_model.modifiedControls())
         lines << QStringLiteral("%1: Twoja wartość „%2”, zapisana „%3”")
-                     .arg(caption.isEmpty() ? control : caption + QStringLiteral(" (") + control + u')',
-                          m_model.text(control), stored.text(control));
-    }
+                     .arg(fieldName(m_model, control), m_model.text(control), stored.text(control));
     if (!lines.isEmpty())
         m_messages.showInformation(QStringLiteral("Okres wczytano na nowo. Twoje niezapisane zmiany, które "
                                                   "zostają porzucone:\r")
@@ -258,6 +384,7 @@ void PeriodWorkflow::reloadOpenPeriod()
     m_model.assignFrom(stored);
     m_model.markUnmodified();
     m_period.stamp = stamp;
+    m_period.institutionStamp = institutionStamp;
 }
 
 bool PeriodWorkflow::keepOrDropEdits()
@@ -275,6 +402,33 @@ bool PeriodWorkflow::keepOrDropEdits()
     return false;
 }
 
+bool PeriodWorkflow::pagesShowStoredPeriod(const QString &output)
+{
+    if (!m_period.isOpen)
+        return true;
+    const std::optional<store::PeriodStamp> period = store::ReadPeriodStamp(m_dm.KSU, m_period);
+    if (!period) {
+        m_messages.showWarning(QStringLiteral("Okres od %1 do %2 został w międzyczasie usunięty przez innego "
+                                              "użytkownika. %3: nic nie zostało zrobione.")
+                                   .arg(m_period.PeriodStartText, m_period.PeriodEndText, output),
+                               QStringLiteral("Okres zmieniony przez innego użytkownika"));
+        return false;
+    }
+    const store::PeriodStamp institution = store::ReadInstitutionStamp(m_dm.KSU);
+    if (period->counter == m_period.stamp && institution.counter == m_period.institutionStamp)
+        return true;
+    if (!m_messages.askYesNo(whoChangedMeanwhile(*period, institution)
+                                 + QStringLiteral("\r%1: strony pokazują dane sprzed tej zmiany.\r"
+                                                  "Tak – wczytaj okres na nowo (Twoje niezapisane zmiany zostaną "
+                                                  "pokazane, a potem porzucone) i kontynuuj,\r"
+                                                  "Nie – anuluj.")
+                                       .arg(output),
+                             QStringLiteral("Okres zmieniony przez innego użytkownika")))
+        return false;
+    reloadOpenPeriod();
+    return true;
+}
+
 output::OutputGuard PeriodWorkflow::outputGuard() const
 {
     return output::OutputGuard(m_dm.protectedFiles(), m_replace);
@@ -286,6 +440,8 @@ bool PeriodWorkflow::writeXml()
     if (!command)
         return false;
     const QString path = reports::xmlReportPath();
+    if (!pagesShowStoredPeriod(QStringLiteral("Zapisz do pliku")))
+        return false;
     if (!outputGuard().approve(path, output::FileKind::Xml, m_messages))
         return false;
     const QStringList leftOut = reports::WriteXmlReport(m_dm.KSU, m_period, m_groups, m_model, path);
@@ -310,7 +466,7 @@ void PeriodWorkflow::warnComponentsLeftOut(const QStringList &names, const QStri
 std::optional<QList<check::Finding>> PeriodWorkflow::checkData()
 {
     DatabaseCommand command(m_commands, m_messages);
-    if (!command)
+    if (!command || !pagesShowStoredPeriod(QStringLiteral("Kontrola danych")))
         return std::nullopt;
     return check::CheckPeriod(m_dm.KSU, m_period, m_groups, m_model);
 }
@@ -367,7 +523,7 @@ void PeriodWorkflow::warnSummaryLeftOut(const QStringList &names)
 bool PeriodWorkflow::buildPrintedSummary()
 {
     DatabaseCommand command(m_commands, m_messages);
-    if (!command)
+    if (!command || !pagesShowStoredPeriod(QStringLiteral("Drukuj dane")))
         return false;
     warnSummaryLeftOut(buildSummary());
     return true;
@@ -376,7 +532,7 @@ bool PeriodWorkflow::buildPrintedSummary()
 bool PeriodWorkflow::writePrintedSummary(const QString &path)
 {
     DatabaseCommand command(m_commands, m_messages);
-    if (!command)
+    if (!command || !pagesShowStoredPeriod(QStringLiteral("Drukuj dane")))
         return false;
     if (!outputGuard().approve(path, output::FileKind::Pdf, m_messages))
         return false;

@@ -71,6 +71,10 @@ public:
     // or kept (the opening cancelled) as the user answers.
     bool openPeriod(const store::PeriodChoice &choice);
 
+    // A period is open and the user changed a field of it since it was opened,
+    // imported or saved.
+    bool hasUnsavedEdits() const;
+
     // "Zapisz zmiany": saves the open period, then "Dane zaktualizowane". False
     // when refused because the start-up task still uses the database. A failed
     // save changes nothing and is thrown as "Zapis zmian przerwany: <cause>".
@@ -143,16 +147,32 @@ private:
     // The imported period the four combo texts choose; a warning when the choice
     // is invalid or the period was not imported.
     std::optional<store::OpenPeriod> findImportedPeriod(const store::PeriodChoice &choice);
-    // Saves the open period (its checks, the unit, "Dane zaktualizowane"). When
-    // another user saved the period since it was read here, asks whether to
-    // overwrite their work or to reload the period.
+    // Saves the user's edits of the open period (its checks, the unit, "Dane
+    // zaktualizowane"); writes nothing when there are none. Only the fields the
+    // user changed are written. When another user saved the period or the
+    // institution data since they were read here, their changes of other fields
+    // are kept and shown; when both changed one field, the user chooses whose
+    // value stays, or reloads the period.
     bool saveOpenPeriod();
-    // The pages and the change stamp in one unit; the new stamp. `expected` is the
-    // stamp the pages were read at (store::BumpPeriodStamp).
-    qint64 storeOpenPeriod(qint64 expected);
-    bool resolveConflict(const store::PeriodStamp &stored);
+    // The fields `controls` and the change stamps of what they belong to (the
+    // period, the institution data) in one unit; throws store::ChangedMeanwhile
+    // when a stamp is not the one read here.
+    void storeOpenPeriod(const QStringList &controls);
+    // After store::ChangedMeanwhile: `stored` holds the period as saved now with
+    // the stamps `periodNow` and `institutionNow`. Asks when a field of `mine` was
+    // changed there too; false when the user then reloaded or cancelled.
+    bool resolveConflict(const QStringList &mine, const store::PageModel &stored, const store::PeriodStamp &periodNow,
+                         const store::PeriodStamp &institutionNow);
+    // "ANNA, 11.12.2026 10:15 changed the period / the institution data": the
+    // stamps that moved since they were read here.
+    QString whoChangedMeanwhile(const store::PeriodStamp &period, const store::PeriodStamp &institution) const;
     // Shows the user's unsaved edits next to the stored values, then shows the stored period.
     void reloadOpenPeriod();
+    // Before an output (`output` names it) is made from the pages: when another
+    // user changed the period or the institution data since they were read here,
+    // says who and when and offers to reload the period first. False when the
+    // user cancels or the period was deleted.
+    bool pagesShowStoredPeriod(const QString &output);
     // Before another period replaces the pages: asks whether to save the user's
     // unsaved work. False when the user cancels (or the save was refused).
     bool keepOrDropEdits();

@@ -66,10 +66,11 @@ inline QStringList tableColumns(db::Connection &c, const QString &table, const I
 // columns, the tables by name; a table without rows still gives its name.
 // Table and column names come from the database's own catalogue. Left out: the
 // lock table BLOKADY, which names who ran the last import, deletion or upgrade,
-// and the server's time of a period's last change (its counter stays in).
+// and the server's time of a change of a period or of the institution data
+// (their counters stay in).
 inline QStringList dumpDatabase(db::Connection &c, IgnoredColumns ignored = {})
 {
-    ignored << QStringLiteral("OKRES.ZMIENIONO");
+    ignored << QStringLiteral("OKRES.ZMIENIONO") << QStringLiteral("ZMIANY.ZMIENIONO");
     QStringList lines;
     for (const QString &table : userTables(c)) {
         if (table == u"BLOKADY")
