@@ -1,5 +1,6 @@
 #include "common/fileerror.h"
 #include "common/messages.h"
+#include "common/numberformat.h"
 #include "db/error.h"
 #include "reports/reportrenderer.h"
 #include "shell/reportpreview.h"
@@ -67,10 +68,10 @@ ReportSheet smallSheet()
             QStringLiteral("Typ przedsiębiorstwa\r(Wielkość)")});
     addRow(sheet, 1,
            {QStringLiteral("1"), QStringLiteral("1024"), QStringLiteral("Łucja Żółkiewska"),
-            reports::FormatAmount(1234567.5), QStringLiteral("Brak typu")});
+            numbers::money(db::Money::fromUnits(12345675000)), QStringLiteral("Brak typu")});
     addRow(sheet, 2,
-           {QStringLiteral("2"), QStringLiteral("1025"), QStringLiteral("Spółdzielnia Ćma"), reports::FormatAmount(50),
-            QString()});
+           {QStringLiteral("2"), QStringLiteral("1025"), QStringLiteral("Spółdzielnia Ćma"),
+            numbers::money(db::Money::fromWhole(50)), QString()});
     addRow(sheet, 3, {QStringLiteral("3"), QStringLiteral("1026"), QStringLiteral("Przedsiębiorstwo\rŚwiętokrzyskie")});
     return sheet;
 }

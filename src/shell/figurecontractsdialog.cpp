@@ -1,9 +1,9 @@
 #include "figurecontractsdialog.h"
 
 #include "common/messages.h"
+#include "common/numberformat.h"
 #include "exportfiles.h"
 #include "reportpreview.h"
-#include "reports/periodcomparison.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -20,12 +20,12 @@ namespace {
 
 QString countText(qint64 count)
 {
-    return reports::figureText(store::FigureValue(count), reports::NumberStyle::Reading);
+    return numbers::count(count);
 }
 
 QString amountText(db::Money amount)
 {
-    return reports::figureText(store::FigureValue(amount), reports::NumberStyle::Reading) + QStringLiteral(" zł");
+    return numbers::zloty(amount);
 }
 
 QString signedText(const QString &text, bool positive)
