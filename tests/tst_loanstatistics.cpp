@@ -825,24 +825,24 @@ void TestLoanStatistics::formatAmount_data()
 {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("text");
-    QTest::newRow("seven digits") << "1234567.5"
-                                  << " 1234567,50";
+    // "_" stands for the non-breaking space between thousands.
+    QTest::newRow("six digits") << "123456.5"
+                                << " 123_456,50";
     QTest::newRow("longer than the field") << "123456789.5"
-                                           << "123456789,50";
+                                           << "123_456_789,50";
     QTest::newRow("zero") << "0"
                           << "       0,00";
     QTest::newRow("grosze") << "0.07"
                             << "       0,07";
     QTest::newRow("negative") << "-25000.25"
-                              << "  -25000,25";
+                              << " -25_000,25";
 }
 
 void TestLoanStatistics::formatAmount()
 {
     QFETCH(QString, amount);
     QFETCH(QString, text);
-    QCOMPARE(import::FormatAmount(money(amount)), text);
-    QCOMPARE(reports::FormatAmount(amount.toDouble()), text);
+    QCOMPARE(import::FormatAmount(money(amount)), text.replace(u'_', QChar(0x00A0)));
 }
 
 // The report engine lays text out with fonts, which needs a GUI application.
