@@ -212,13 +212,14 @@ void ReportsTest::pdfHoldsTitleAndCellsInRowOrder()
         for (const QString &cell : sheet.row(r)) {
             int partLine = rowLines[r];
             for (const QString &part : cell.trimmed().split(u'\r', Qt::SkipEmptyParts)) {
-                partLine = lineOf(part, partLine, rowLines[r + 2]);
+                // The font draws the non-breaking space as a space, and pdftotext reads it so.
+                partLine = lineOf(QString(part).replace(numbers::Space, u' '), partLine, rowLines[r + 2]);
                 QVERIFY2(partLine > rowLines[r], qPrintable(part));
             }
         }
     }
     QCOMPARE(text.count(QStringLiteral("Kwota pożyczki")), 1);
-    QVERIFY(text.contains(QStringLiteral("1234567,50")));
+    QVERIFY(text.contains(QStringLiteral("1 234 567,50")));
 }
 
 void ReportsTest::longTableBreaksBetweenRows_data()

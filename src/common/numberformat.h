@@ -15,8 +15,9 @@
 
 namespace numbers {
 
-// Between groups of thousands and between a number and its unit. The PDF fonts
-// (Liberation) draw it as a space and pdftotext reads it back as U+00A0.
+// Between groups of thousands and between a number and its unit: a line never
+// breaks inside a number. The PDF fonts (Liberation) draw it as a space, and text
+// taken from the PDFs (pdftotext, copy and paste) has a plain space there.
 inline constexpr QChar Space{0x00A0};
 
 // A whole number: "1 234 567", "-12", "0".
