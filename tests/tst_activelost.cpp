@@ -1,4 +1,5 @@
 #include "common/messages.h"
+#include "common/numberformat.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
@@ -278,13 +279,14 @@ private slots:
             Figure figure{0, db::Money()};
             for (const QString &item : lists[s].split(u' ', Qt::SkipEmptyParts)) {
                 const QStringList parts = item.split(u':');
-                expected << parts;
+                const db::Money amount = *db::Money::parse(parts[1]);
+                expected << QStringList{parts[0], numbers::money(amount)};
                 ++figure.count;
-                figure.value += *db::Money::parse(parts[1]);
+                figure.value += amount;
                 if (s == 0)
                     activeContracts << parts[0];
             }
-            expected << QStringList{"Razem", reports::plainNumber(figure.value)};
+            expected << QStringList{"Razem", numbers::money(figure.value)};
             figures << figure;
         }
         QCOMPARE(rowsOf(imp.importReport, 0, int(expected.size())), expected);
@@ -337,23 +339,23 @@ private slots:
                    .contract(104, "0", 5, "2013-05-07")
                    .entry(104, 3, "2013-01-01", "999")
                    .script()
-            << 100.0 << 6.0 << QStringList{"1", "1", "100%", "60", "1000", "6"};
-        QTest::newRow("no active contract")
-            << Ledger().lost(101, "100", "").script() << 0.0 << 0.0 << QStringList{"1", "0", "0%", "100", "0", "0"};
+            << 100.0 << 6.0 << QStringList{"1", "1", "100,00 %", "60,00", "1 000,00", "6,00 %"};
+        QTest::newRow("no active contract") << Ledger().lost(101, "100", "").script() << 0.0 << 0.0
+                                            << QStringList{"1", "0", "0,00 %", "100,00", "0,00", "0,00 %"};
         QTest::newRow("one in eight") << active(8, "100").lost(101, "100", "").script() << 12.5 << 12.5
-                                      << QStringList{"1", "8", "12,5%", "100", "800", "12,5"};
+                                      << QStringList{"1", "8", "12,50 %", "100,00", "800,00", "12,50 %"};
         QTest::newRow("ties go down to the even neighbour")
             << active(32, "25").lost(101, "1", "").script() << 3.125 << 0.125
-            << QStringList{"1", "32", "3,12%", "1", "800", "0,12"};
+            << QStringList{"1", "32", "3,12 %", "1,00", "800,00", "0,12 %"};
         QTest::newRow("ties go up to the even neighbour")
             << active(32, "25").lost(101, "1", "").lost(102, "1", "").lost(103, "1", "").script() << 9.375 << 0.375
-            << QStringList{"3", "32", "9,38%", "3", "800", "0,38"};
+            << QStringList{"3", "32", "9,38 %", "3,00", "800,00", "0,38 %"};
         // 49 / 160 * 100 is 30.625, computed as 30.625000000000004: still a tie.
         QTest::newRow("a tie computed a hair above")
             << active(1, "160").lost(101, "49", "").script() << 100.0 << 49.0 / 160 * 100
-            << QStringList{"1", "1", "100%", "49", "160", "30,62"};
+            << QStringList{"1", "1", "100,00 %", "49,00", "160,00", "30,62 %"};
         QTest::newRow("thirds") << active(3, "100").lost(101, "100", "").script() << 100.0 / 3 << 100.0 / 3
-                                << QStringList{"1", "3", "33,33%", "100", "300", "33,33"};
+                                << QStringList{"1", "3", "33,33 %", "100,00", "300,00", "33,33 %"};
     }
     void lossRatios()
     {
@@ -361,6 +363,8 @@ private slots:
         QFETCH(double, byNumber);
         QFETCH(double, byValue);
         QFETCH(QStringList, block);
+        for (QString &text : block)
+            text.replace(u' ', numbers::Space); // the table writes the non-breaking space as a plain one
         Import imp(ledger);
 
         const import::ActiveLostFigures f = import::ComputeActiveLostLoans(imp.ctx);
@@ -405,7 +409,7 @@ private slots:
         for (int s = 0; s < 6; ++s) {
             if (s > 0)
                 expected << QStringList{"", ""} << QStringList{"", ""};
-            expected << QStringList{"Nr umowy", Headings[s]} << QStringList{"Razem", "0"};
+            expected << QStringList{"Nr umowy", Headings[s]} << QStringList{"Razem", "0,00"};
         }
         expected << QList<QStringList>{{"", ""},
                                        {"", ""},
@@ -413,11 +417,11 @@ private slots:
                                        {"", "Liczba"},
                                        {"dzielna", "0"},
                                        {"dzielnik", "0"},
-                                       {"Wynik", "0%"},
+                                       {"Wynik", numbers::percent(0)},
                                        {"", "Wartość"},
-                                       {"dzielna", "0"},
-                                       {"dzielnik", "0"},
-                                       {"Wynik", "0"},
+                                       {"dzielna", "0,00"},
+                                       {"dzielnik", "0,00"},
+                                       {"Wynik", numbers::percent(0)},
                                        {"", ""},
                                        {"", ""},
                                        {"", "Współczynnik strat w całym okresie"}};

@@ -5,6 +5,7 @@
 #include "charts/chartdrawing.h"
 #include "charts/chartfiles.h"
 #include "charts/chartformat.h"
+#include "common/numberformat.h"
 #include "reports/reportrenderer.h"
 #include "support/workspace.h"
 
@@ -105,11 +106,11 @@ private slots:
 
     void numbersAndPeriods()
     {
-        QCOMPARE(charts::numberText(1000000, 0), spaced(QStringLiteral("1 000 000")));
-        QCOMPARE(charts::numberText(1500, 0), spaced(QStringLiteral("1 500")));
-        QCOMPARE(charts::numberText(-1234567.891, 2), spaced(QStringLiteral("-1 234 567,89")));
-        QCOMPARE(charts::numberText(2.5, 1), QStringLiteral("2,5"));
-        QCOMPARE(charts::numberText(-0.001, 2), QStringLiteral("0,00"));
+        QCOMPARE(numbers::decimal(1000000, 0), spaced(QStringLiteral("1 000 000")));
+        QCOMPARE(numbers::decimal(1500, 0), spaced(QStringLiteral("1 500")));
+        QCOMPARE(numbers::decimal(-1234567.891, 2), spaced(QStringLiteral("-1 234 567,89")));
+        QCOMPARE(numbers::decimal(2.5, 1), QStringLiteral("2,5"));
+        QCOMPARE(numbers::decimal(-0.001, 2), QStringLiteral("0,00"));
         QCOMPARE(charts::decimalsForStep(200000), 0);
         QCOMPARE(charts::decimalsForStep(1), 0);
         QCOMPARE(charts::decimalsForStep(0.5), 1);

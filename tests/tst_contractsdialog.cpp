@@ -3,6 +3,7 @@
 // figure, lists what its breakdown could not classify, filters, sorts, and writes
 // the list shown to CSV and through the report engine to PDF.
 #include "common/messages.h"
+#include "common/numberformat.h"
 #include "db/query.h"
 #include "pages/figurelookup.h"
 #include "reports/reportrenderer.h"
@@ -154,17 +155,17 @@ private slots:
             const reports::ContractTotals totals = reports::totalsOf(contracts);
             QCOMPARE(totals.count, imported);
             const QString foot = dialog->findChild<QLabel *>(QStringLiteral("l_suma"))->text();
-            QVERIFY2(foot.contains(QStringLiteral("Liczba (umowy liczone): %1,").arg(totals.count)), qPrintable(foot));
-            QVERIFY2(foot.contains(QString(totals.value.format(2, u',', QChar(0xa0)) + QStringLiteral(" zł"))),
+            QVERIFY2(foot.contains(QStringLiteral("Liczba (umowy liczone): %1,").arg(numbers::count(totals.count))),
                      qPrintable(foot));
+            QVERIFY2(foot.contains(numbers::zloty(totals.value)), qPrintable(foot));
 
             auto *correction = dialog->findChild<QLabel *>(QStringLiteral("l_korekta"));
             QVERIFY(!correction->isHidden());
-            QVERIFY2(
-                correction->text().contains(
-                    QStringLiteral("Liczba: na stronie %1, z importu %2, różnica +1.").arg(imported + 1).arg(imported)),
-                qPrintable(correction->text()));
-            QVERIFY2(correction->text().contains(QStringLiteral("różnica 0,00 zł")), qPrintable(correction->text()));
+            QVERIFY2(correction->text().contains(QStringLiteral("Liczba: na stronie %1, z importu %2, różnica +1.")
+                                                     .arg(numbers::count(imported + 1), numbers::count(imported))),
+                     qPrintable(correction->text()));
+            QVERIFY2(correction->text().contains(QStringLiteral("różnica ") + numbers::zloty(db::Money())),
+                     qPrintable(correction->text()));
 
             // Filtered by a client's name and sorted by amount, largest first.
             dialog->findChild<QLineEdit *>(QStringLiteral("e_filtr"))->setText(client.toLower());

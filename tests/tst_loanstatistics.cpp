@@ -466,7 +466,7 @@ void TestLoanStatistics::classification_data()
     QTest::newRow("payout differs from the loan")
         << Overrides{{"kwota", "6000.00"}} << QStringList{"Jvl_mik=1/5000"} << none
         << QStringLiteral("Wykryto potencjalną niezgodność z raportem wypłat dla umowy nr 1, "
-                          "Kwota winien=    5000,00; Kwota kredytu=    6000,00");
+                          "Kwota winien=   5\u00A0000,00; Kwota kredytu=   6\u00A0000,00");
 }
 
 void TestLoanStatistics::classification()
@@ -513,7 +513,7 @@ void TestLoanStatistics::classification()
         expected[0] = QString::number(i + 1);
         expected[1] = QStringLiteral("1");
         expected[2] = name;
-        expected[3] = QStringLiteral("    5000,00");
+        expected[3] = QStringLiteral("   5\u00A0000,00");
         expected[column] = errors[i].section(u':', 1);
         QCOMPARE(sheet.row(i + 1), expected);
     }
@@ -584,21 +584,21 @@ void TestLoanStatistics::errorReport()
                   QStringLiteral("Proszę wybrać w programie Lokra z menu \"Baza-->Słowniki-->Rodzaj działalności\","),
                   QStringLiteral("a następnie ustawić kody zgodnie z dokumentacją (strona 6-8)"),
                   QStringLiteral("Wykryto potencjalną niezgodność z raportem wypłat dla umowy nr 13, "
-                                 "Kwota winien=   25000,25; Kwota kredytu=   50000,00")})
+                                 "Kwota winien=  25\u00A0000,25; Kwota kredytu=  50\u00A0000,00")})
                  + HintLines);
     QCOMPARE(sheetRowsText(sheet, 0), QStringList({
                                           ErrorHeader,
-                                          "1|12|Jan Kowalski| 1234567,50|Brak typu",
-                                          "2|15||    3000,00|Brak typu",
-                                          "3|14|Żaneta Łęcka-Ślązak|123456789,50||Brak przeznaczenia",
-                                          "4|15||    3000,00||Brak przeznaczenia",
-                                          "5|14|Żaneta Łęcka-Ślązak|123456789,50|||Brak numeru PKD",
-                                          "6|15||    3000,00|||Brak numeru PKD",
-                                          "7|13|Łódzka Spółdzielnia Socjalna|   25000,25||||Brak Daty dział",
-                                          "8|13|Łódzka Spółdzielnia Socjalna|   25000,25|||||niewybrany",
-                                          "9|13|Łódzka Spółdzielnia Socjalna|   25000,25|||||||Brak obszaru",
-                                          "10|15||    3000,00||||Brak Daty dział",
-                                          "11|15||    3000,00|||||niewybrany",
+                                          "1|12|Jan Kowalski|1\u00A0234\u00A0567,50|Brak typu",
+                                          "2|15||   3\u00A0000,00|Brak typu",
+                                          "3|14|Żaneta Łęcka-Ślązak|123\u00A0456\u00A0789,50||Brak przeznaczenia",
+                                          "4|15||   3\u00A0000,00||Brak przeznaczenia",
+                                          "5|14|Żaneta Łęcka-Ślązak|123\u00A0456\u00A0789,50|||Brak numeru PKD",
+                                          "6|15||   3\u00A0000,00|||Brak numeru PKD",
+                                          "7|13|Łódzka Spółdzielnia Socjalna|  25\u00A0000,25||||Brak Daty dział",
+                                          "8|13|Łódzka Spółdzielnia Socjalna|  25\u00A0000,25|||||niewybrany",
+                                          "9|13|Łódzka Spółdzielnia Socjalna|  25\u00A0000,25|||||||Brak obszaru",
+                                          "10|15||   3\u00A0000,00||||Brak Daty dział",
+                                          "11|15||   3\u00A0000,00|||||niewybrany",
                                       }));
     QVERIFY(m_fund->ctx.errorReportDue);
     QCOMPARE(sheet.rowCount(), 12);
@@ -615,29 +615,29 @@ void TestLoanStatistics::importReportSections()
         "Nr umowy|Kwota pożyczki",
         "11|10000",
         "Ilosc|1",
-        "Suma pożyczek|10000",
+        "Suma pożyczek|10\u00A0000,00",
         "",
         "|Male",
         "Nr umowy|Kwota pożyczki",
         "Ilosc|0",
-        "Suma pożyczek|0",
+        "Suma pożyczek|0,00",
         "",
         "|Srednie",
         "Nr umowy|Kwota pożyczki",
         "Ilosc|0",
-        "Suma pożyczek|0",
+        "Suma pożyczek|0,00",
         "",
         "|Inne",
         "Nr umowy|Kwota pożyczki",
         "14|123456789,5",
         "Ilosc|1",
-        "Suma pożyczek|123481789,75",
+        "Suma pożyczek|123\u00A0481\u00A0789,75",
         "",
         "|Ekonomi społecznej",
         "Nr umowy|Kwota pożyczki",
         "13|25000,25",
         "Ilosc|1",
-        "Suma pożyczek|25000,25",
+        "Suma pożyczek|25\u00A0000,25",
         "",
         "",
         "|PRZEZNACZENIE",
@@ -645,19 +645,19 @@ void TestLoanStatistics::importReportSections()
         "Nr umowy|Kwota pożyczki",
         "11|10000",
         "Ilosc|1",
-        "Suma pożyczek|10000",
+        "Suma pożyczek|10\u00A0000,00",
         "",
         "|Inwestycyjne",
         "Nr umowy|Kwota pożyczki",
         "12|1234567,5",
         "Ilosc|1",
-        "Suma pożyczek|1234567,5",
+        "Suma pożyczek|1\u00A0234\u00A0567,50",
         "",
         "|Inwestycyjno-obrotowe",
         "Nr umowy|Kwota pożyczki",
         "13|25000,25",
         "Ilosc|1",
-        "Suma pożyczek|25000,25",
+        "Suma pożyczek|25\u00A0000,25",
         "",
         "",
         "|DZIAŁANIE POŻYCZKOBIORCY",
@@ -667,39 +667,39 @@ void TestLoanStatistics::importReportSections()
         "13|25000,25|04",
         "Rolnictwo...",
         "Ilosc|0",
-        "Suma pożyczek|0",
+        "Suma pożyczek|0,00",
         "",
         "Górnictwo..",
         "Ilosc|1",
-        "Suma pożyczek|25000,25",
+        "Suma pożyczek|25\u00A0000,25",
         "",
         "Przetwór..",
         "Ilosc|0",
-        "Suma pożyczek|0",
+        "Suma pożyczek|0,00",
         "",
         "Wytwarzanie..",
         "Ilosc|0",
-        "Suma pożyczek|0",
+        "Suma pożyczek|0,00",
         "",
         "Budownictwo",
         "Ilosc|0",
-        "Suma pożyczek|0",
+        "Suma pożyczek|0,00",
         "",
         "Handel",
         "Ilosc|1",
-        "Suma pożyczek|10000",
+        "Suma pożyczek|10\u00A0000,00",
         "",
         "Transport",
         "Ilosc|0",
-        "Suma pożyczek|0",
+        "Suma pożyczek|0,00",
         "",
         "Pozos. usł",
         "Ilosc|1",
-        "Suma pożyczek|1234567,5",
+        "Suma pożyczek|1\u00A0234\u00A0567,50",
         "",
         "Inne rodz. dział.",
         "Ilosc|0",
-        "Suma pożyczek|0",
+        "Suma pożyczek|0,00",
         "",
         "|STATUS, PŁEĆ,RODZAJ, MIEJSCE",
         "Numer umowy|Kwota|Data Działalności|Płeć|Rodz. umowy|Obszar",
@@ -711,7 +711,7 @@ void TestLoanStatistics::importReportSections()
         "",
         "SUMA",
         "Ilość|2",
-        "Suma pożyczek|124701357",
+        "Suma pożyczek|124\u00A0701\u00A0357,00",
     };
     QCOMPARE(sheetRowsText(sheet, 5), expected);
     QCOMPARE(m_fund->ctx.ImportReportRow, 5 + expected.size());
@@ -758,14 +758,14 @@ void TestLoanStatistics::emptyLedger()
     for (const char *type : {"Mikro", "Male", "Srednie", "Inne", "Ekonomi społecznej"})
         expected << u'|' + QString::fromUtf8(type) << "Nr umowy|Kwota pożyczki"
                  << "Ilosc|0"
-                 << "Suma pożyczek|0"
+                 << "Suma pożyczek|0,00"
                  << "";
     expected << ""
              << "|PRZEZNACZENIE";
     for (const char *purpose : {"Obrotowe", "Inwestycyjne", "Inwestycyjno-obrotowe"})
         expected << u'|' + QString::fromUtf8(purpose) << "Nr umowy|Kwota pożyczki"
                  << "Ilosc|0"
-                 << "Suma pożyczek|0"
+                 << "Suma pożyczek|0,00"
                  << "";
     expected << ""
              << "|DZIAŁANIE POŻYCZKOBIORCY"
@@ -773,14 +773,14 @@ void TestLoanStatistics::emptyLedger()
     for (const char *sector : {"Rolnictwo...", "Górnictwo..", "Przetwór..", "Wytwarzanie..", "Budownictwo", "Handel",
                                "Transport", "Pozos. usł", "Inne rodz. dział."})
         expected << QString::fromUtf8(sector) << "Ilosc|0"
-                 << "Suma pożyczek|0"
+                 << "Suma pożyczek|0,00"
                  << "";
     expected << "|STATUS, PŁEĆ,RODZAJ, MIEJSCE"
              << "Numer umowy|Kwota|Data Działalności|Płeć|Rodz. umowy|Obszar"
              << ""
              << "SUMA"
              << "Ilość|0"
-             << "Suma pożyczek|0";
+             << "Suma pożyczek|0,00";
     QCOMPARE(sheetRowsText(run.importReport, 0), expected);
     QVERIFY(QFile::exists(run.ctx.importReportPath));
 
@@ -823,24 +823,24 @@ void TestLoanStatistics::formatAmount_data()
 {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("text");
-    QTest::newRow("seven digits") << "1234567.5"
-                                  << " 1234567,50";
+    // "_" stands for the non-breaking space between thousands.
+    QTest::newRow("six digits") << "123456.5"
+                                << " 123_456,50";
     QTest::newRow("longer than the field") << "123456789.5"
-                                           << "123456789,50";
+                                           << "123_456_789,50";
     QTest::newRow("zero") << "0"
                           << "       0,00";
     QTest::newRow("grosze") << "0.07"
                             << "       0,07";
     QTest::newRow("negative") << "-25000.25"
-                              << "  -25000,25";
+                              << " -25_000,25";
 }
 
 void TestLoanStatistics::formatAmount()
 {
     QFETCH(QString, amount);
     QFETCH(QString, text);
-    QCOMPARE(import::FormatAmount(money(amount)), text);
-    QCOMPARE(reports::FormatAmount(amount.toDouble()), text);
+    QCOMPARE(import::FormatAmount(money(amount)), text.replace(u'_', QChar(0x00A0)));
 }
 
 // The report engine lays text out with fonts, which needs a GUI application.

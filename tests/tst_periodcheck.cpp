@@ -3,6 +3,7 @@
 // way to the field, "Zapisz do pliku" asking before a file with errors, and
 // tervala check with its exit codes.
 #include "common/messages.h"
+#include "common/numberformat.h"
 #include "db/sqlscript.h"
 #include "shell/findingsdialog.h"
 #include "shell/mainwindow.h"
@@ -249,6 +250,9 @@ private slots:
         QStringList texts;
         for (const check::Finding &finding : f.findings())
             texts << finding.text();
+        // Numbers and their units are held together by non-breaking spaces; the texts below write them plain.
+        QVERIFY(texts.value(1).contains(QStringLiteral("1\u00A0500,00\u00A0zł")));
+        texts.replaceInStrings(QString(numbers::Space), QStringLiteral(" "));
         QCOMPARE(
             texts,
             (QStringList{

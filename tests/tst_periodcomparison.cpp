@@ -175,6 +175,10 @@ private slots:
         QTest::newRow("counts") << FigureValue(qint64(8)) << FigureValue(qint64(6)) << "-2"
                                 << "-25,00"
                                 << "-2";
+        // Four digits are grouped too, as everywhere the program writes for a reader.
+        QTest::newRow("counts grouped") << FigureValue(qint64(1000)) << FigureValue(qint64(2234)) << "1234"
+                                        << "123,40"
+                                        << "+1\u00A0234";
         QTest::newRow("from zero") << FigureValue(qint64(0)) << FigureValue(qint64(5)) << "5"
                                    << ""
                                    << "+5";

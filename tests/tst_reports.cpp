@@ -1,5 +1,6 @@
 #include "common/fileerror.h"
 #include "common/messages.h"
+#include "common/numberformat.h"
 #include "db/error.h"
 #include "reports/contractslist.h"
 #include "reports/reportrenderer.h"
@@ -77,10 +78,10 @@ ReportSheet smallSheet()
             QStringLiteral("Typ przedsiębiorstwa\r(Wielkość)")});
     addRow(sheet, 1,
            {QStringLiteral("1"), QStringLiteral("1024"), QStringLiteral("Łucja Żółkiewska"),
-            reports::FormatAmount(1234567.5), QStringLiteral("Brak typu")});
+            numbers::money(db::Money::fromUnits(12345675000)), QStringLiteral("Brak typu")});
     addRow(sheet, 2,
-           {QStringLiteral("2"), QStringLiteral("1025"), QStringLiteral("Spółdzielnia Ćma"), reports::FormatAmount(50),
-            QString()});
+           {QStringLiteral("2"), QStringLiteral("1025"), QStringLiteral("Spółdzielnia Ćma"),
+            numbers::money(db::Money::fromWhole(50)), QString()});
     addRow(sheet, 3, {QStringLiteral("3"), QStringLiteral("1026"), QStringLiteral("Przedsiębiorstwo\rŚwiętokrzyskie")});
     return sheet;
 }
@@ -223,13 +224,14 @@ void ReportsTest::pdfHoldsTitleAndCellsInRowOrder()
         for (const QString &cell : sheet.row(r)) {
             int partLine = rowLines[r];
             for (const QString &part : cell.trimmed().split(u'\r', Qt::SkipEmptyParts)) {
-                partLine = lineOf(part, partLine, rowLines[r + 2]);
+                // The font draws the non-breaking space as a space, and pdftotext reads it so.
+                partLine = lineOf(QString(part).replace(numbers::Space, u' '), partLine, rowLines[r + 2]);
                 QVERIFY2(partLine > rowLines[r], qPrintable(part));
             }
         }
     }
     QCOMPARE(text.count(QStringLiteral("Kwota pożyczki")), 1);
-    QVERIFY(text.contains(QStringLiteral("1234567,50")));
+    QVERIFY(text.contains(QStringLiteral("1 234 567,50")));
 }
 
 void ReportsTest::longTableBreaksBetweenRows_data()

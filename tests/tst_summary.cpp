@@ -1,5 +1,6 @@
 #include "cli/outputcommands.h"
 #include "common/messages.h"
+#include "common/numberformat.h"
 #include "db/error.h"
 #include "db/query.h"
 #include "db/sqlscript.h"
@@ -21,6 +22,19 @@
 #include <memory>
 
 namespace {
+
+// The expected texts write the non-breaking space of numbers as "_".
+QString shown(QString text)
+{
+    return text.replace(u'_', numbers::Space);
+}
+
+QStringList shown(QStringList texts)
+{
+    for (QString &text : texts)
+        text = shown(text);
+    return texts;
+}
 
 // One imported period, the first half of 2013, with figures on every page.
 const char *Period = R"(
@@ -125,18 +139,18 @@ private slots:
         QTest::newRow("1") << 1 << "TYP PRZED.";
         QTest::newRow("2") << 2 << "|Mikro|Małe|Średnie|Inne|Ekonom. społ.|Suma";
         QTest::newRow("3") << 3 << "Liczba poż.|12|3|1|||16";
-        QTest::newRow("4") << 4 << "Wartość poż.|1500.00|1500.5|1234.56|0.00|0.00|4235.06";
+        QTest::newRow("4") << 4 << "Wartość poż.|1_500,00|1_500,50|1_234,56|0,00|0,00|4_235,06";
         QTest::newRow("5") << 5 << "";
         QTest::newRow("6") << 6 << "PRZEZNACZENIE";
         QTest::newRow("7") << 7 << "|Obrotowa|Inwest.|Inwest-obrotowa|Suma";
         QTest::newRow("8") << 8 << "Liczba poż.||||0";
-        QTest::newRow("9") << 9 << "Wartość poż.|0.00|0.00|0.00|0.00";
+        QTest::newRow("9") << 9 << "Wartość poż.|0,00|0,00|0,00|0,00";
         QTest::newRow("11") << 11 << "SEKTOR DZIAŁ.";
         QTest::newRow("12") << 12
                             << "|Rolnictwo,..|Górnictwo..|Przetwórstwo|Wytwarzanie i zaop...|Budownictwo|Handel|"
                                "Transport|Pozostałe|Inne rodzaje|Suma";
         QTest::newRow("13") << 13 << "Liczba poż.||||||||16||16";
-        QTest::newRow("14") << 14 << "Wartość poż.|0.00|0.00|0.00|0.00|0.00|0.00|0.00|4235.06|0.00|4235.06";
+        QTest::newRow("14") << 14 << "Wartość poż.|0,00|0,00|0,00|0,00|0,00|0,00|0,00|4_235,06|0,00|4_235,06";
         QTest::newRow("16") << 16 << "WIELKOŚĆ UDZIELONEJ\rPOŻYCZKI";
         QTest::newRow("17") << 17
                             << "|<10 tys. zł|pow. 10-30 tys.|pow. 30-50 tys.|pow. 50-120 tys|pow. 120-300 tys|"
@@ -144,7 +158,7 @@ private slots:
         QTest::newRow("21") << 21 << "STATUS PRZED.";
         QTest::newRow("22") << 22 << "|Rozpoczynający dział.|Kontynuujący dział.|Suma";
         QTest::newRow("23") << 23 << "Liczba poż.|4|12|16";
-        QTest::newRow("24") << 24 << "Wartość poż.|1000.00|3235.06|4235.06";
+        QTest::newRow("24") << 24 << "Wartość poż.|1_000,00|3_235,06|4_235,06";
         QTest::newRow("26") << 26 << "PŁEĆ PRZED.";
         QTest::newRow("27") << 27 << "|Kobieta|Mężczyzna|Pozostałe|Suma";
         QTest::newRow("31") << 31 << "RODZAJ KLIENTA";
@@ -152,21 +166,21 @@ private slots:
         QTest::newRow("36") << 36 << "MIEJSCE ZAREJESTR.\rDZIAŁALNOŚCI";
         QTest::newRow("37") << 37 << "|Obszar wiejski|Obszar miejski|Suma";
         QTest::newRow("38") << 38 << "Liczba poż.|9|7|16";
-        QTest::newRow("39") << 39 << "Wartość poż.|2000.00|2235.06|4235.06";
+        QTest::newRow("39") << 39 << "Wartość poż.|2_000,00|2_235,06|4_235,06";
         QTest::newRow("40") << 40 << "";
         QTest::newRow("41") << 41 << "DANE DOTYCZĄCE POŻYCZEK\rAKTYWNYCH I STRACONYCH|ILOŚĆ|WARTOŚĆ";
-        QTest::newRow("42") << 42 << "Pożyczki aktywne|13|820100.00";
-        QTest::newRow("43") << 43 << "-spłacane terminowo|11|700000.5";
-        QTest::newRow("44") << 44 << "-poż. o opóźnieniach od 31 do 90 dni||0.00";
-        QTest::newRow("45") << 45 << "-poż. o opóźnieniach powyżej 90 dni||0.00";
-        QTest::newRow("46") << 46 << "-poż. wypowiedziane, windykowane||0.00";
-        QTest::newRow("47") << 47 << "Pożyczki stracone||0.00";
-        QTest::newRow("48") << 48 << "Wsp. strat w danym okresie|2,50 %|3.00";
+        QTest::newRow("42") << 42 << "Pożyczki aktywne|13|820_100,00";
+        QTest::newRow("43") << 43 << "-spłacane terminowo|11|700_000,50";
+        QTest::newRow("44") << 44 << "-poż. o opóźnieniach od 31 do 90 dni||0,00";
+        QTest::newRow("45") << 45 << "-poż. o opóźnieniach powyżej 90 dni||0,00";
+        QTest::newRow("46") << 46 << "-poż. wypowiedziane, windykowane||0,00";
+        QTest::newRow("47") << 47 << "Pożyczki stracone||0,00";
+        QTest::newRow("48") << 48 << "Wsp. strat w danym okresie|2,50_%|3,00_%";
         QTest::newRow("50") << 50 << "ZASADY GOSPODAROWANIA\rFUNDUSZEM POŻYCZKOWYM|WARTOŚĆ";
         QTest::newRow("51") << 51 << "Fundusz nie działa dla\rzysku|Tak";
-        QTest::newRow("52") << 52 << "Minimalne oprocentowanie|3,00 %";
+        QTest::newRow("52") << 52 << "Minimalne oprocentowanie|3,00_%";
         QTest::newRow("53") << 53 << "Fundusz udziela pożyczek\rpo analizie ryzyka...|Nie";
-        QTest::newRow("54") << 54 << "Maxymalna wielkość\rpożyczki|120000,00";
+        QTest::newRow("54") << 54 << "Maxymalna wielkość\rpożyczki|120_000,00";
         QTest::newRow("55") << 55 << "Maxymalny okres\rspłaty pożyczki|60";
         QTest::newRow("56") << 56 << "Pożyczki udzielane są\rdla przedsiębiorców w nie\rtrudnej sytuacji";
         QTest::newRow("57") << 57 << "Fundusz posiada\rodpowiedni poencjał ekon.";
@@ -188,7 +202,7 @@ private slots:
             m_fund = std::make_unique<OpenedFund>();
             m_fund->build();
         }
-        QCOMPARE(sheetRowsText(m_fund->sheet, row).value(0), cells);
+        QCOMPARE(sheetRowsText(m_fund->sheet, row).value(0), shown(cells));
         QCOMPARE(m_fund->sheet.columnCount(), 11);
         QCOMPARE(m_fund->sheet.titleLines,
                  (QStringList{"Dane sprawozdania za okres '2013-01-01' do '2013-06-30'",
@@ -230,8 +244,8 @@ private slots:
                            "",
                            "Kapitał własny",
                            "|Składnik|Wartość|Szczegóły",
-                           "|Lokaty|1500.00|Bank Śląski",
-                           "|Lokaty|1500.5|PKO",
+                           "|Lokaty|1_500,00|Bank Śląski",
+                           "|Lokaty|1_500,50|PKO",
                            "",
                            "",
                            "DANE DOT. KAP.",
@@ -250,8 +264,8 @@ private slots:
                            "",
                            "Kapitał własny",
                            "|Składnik|Wartość|Szczegóły",
-                           "|Opis|7.00|tekst",
-                           "|Gotówka|.00",
+                           "|Opis|7,00|tekst",
+                           "|Gotówka",
                            "",
                            "",
                            "DANE DOT. KAP.",
@@ -274,7 +288,7 @@ private slots:
                            "",
                            "Dotacje",
                            "|Składnik|Wartość|Szczegóły",
-                           "|Dotacja|-3.25",
+                           "|Dotacja|-3,25",
                            "",
                            "",
                            "DANE DOT. KAP.",
@@ -283,9 +297,9 @@ private slots:
                            "",
                            "ŹRÓDŁA KAP.",
                            "|Nazwa|Kwota",
-                           "|Dotacja UE|1500.00",
-                           "|Wkład|1500.5",
-                           "|Bez kwoty|.00"};
+                           "|Dotacja UE|1_500,00",
+                           "|Wkład|1_500,50",
+                           "|Bez kwoty"};
     }
     void capitalRows()
     {
@@ -293,7 +307,7 @@ private slots:
         QFETCH(QStringList, rows);
         OpenedFund f(capital);
         f.build();
-        QCOMPARE(sheetRowsText(f.sheet, 65), rows);
+        QCOMPARE(sheetRowsText(f.sheet, 65), shown(rows));
     }
 
     // The dictionary gained a group since the period was shown: the walk follows
@@ -307,9 +321,9 @@ private slots:
               "values (9, 1, 'Bez grupy', 4, 0, 1);\n");
         f.build();
         QCOMPARE(sheetRowsText(f.sheet, 65).mid(0, 10),
-                 (QStringList{"KAPITAŁ POŻYCZKOWY", "", "Kapitał własny", "|Składnik|Wartość|Szczegóły",
-                              "|Lokaty|1500.5|Bank Śląski", "|Gotówka|1500.00", "", "", "|Składnik|Wartość|Szczegóły",
-                              "|Bez grupy|4.00"}));
+                 shown(QStringList{"KAPITAŁ POŻYCZKOWY", "", "Kapitał własny", "|Składnik|Wartość|Szczegóły",
+                                   "|Lokaty|1_500,50|Bank Śląski", "|Gotówka|1_500,00", "", "",
+                                   "|Składnik|Wartość|Szczegóły", "|Bez grupy|4,00"}));
     }
 
     // More groups than the 100 entries of old: every group the page offers is printed, none past the list.
@@ -341,7 +355,7 @@ private slots:
         f.model.setText(QStringLiteral("cb_pot"), QStringLiteral("Nie"));
         f.build();
         QCOMPARE(sheetRowsText(f.sheet, 28).value(0), QStringLiteral("Liczba poż.|5|||5"));
-        QCOMPARE(sheetRowsText(f.sheet, 29).value(0), QStringLiteral("Wartość poż.|100.25|0.00|0.00|100.25"));
+        QCOMPARE(sheetRowsText(f.sheet, 29).value(0), QStringLiteral("Wartość poż.|100,25|0,00|0,00|100,25"));
         QCOMPARE(f.sheet.cell(1, 57), QStringLiteral("Nie"));
     }
 
@@ -373,24 +387,25 @@ private slots:
                                      "Wersja programu: Prog 1.16.5",
                                      "DANE ZBIORCZE",
                                      "Ekonom. społ.",
-                                     "4235.06",
+                                     "4_235,06",
                                      "Wytwarzanie i zaop...",
                                      "MIEJSCE ZAREJESTR.",
                                      "Pożyczki aktywne",
-                                     "820100.00",
+                                     "820_100,00",
                                      "2,50 %",
                                      "ZASADY GOSPODAROWANIA",
-                                     "120000,00",
+                                     "120_000,00",
                                      "Nie dotyczy",
                                      "KAPITAŁ POŻYCZKOWY",
                                      "Kapitał własny",
                                      "Bank Śląski",
-                                     "1500.5",
+                                     "1_500,50",
                                      "DANE DOT. KAP.",
                                      "Spłaty pożyczek",
                                      "ŹRÓDŁA KAP.",
                                      "Wkład własny"}) {
-            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+            // pdftotext reads the non-breaking space as a plain one.
+            QVERIFY2(text.contains(QString::fromUtf8(expected).replace(u'_', u' ')), expected);
         }
         QVERIFY(!text.contains(QStringLiteral("Inny okres")));
     }

@@ -1,5 +1,6 @@
 #include "chartdrawing.h"
 
+#include "common/numberformat.h"
 #include "reports/reportrenderer.h"
 
 #include <QFontMetricsF>
@@ -148,7 +149,7 @@ QStringList tickLabels(const AxisScale &scale)
     QStringList labels;
     const int decimals = decimalsForStep(scale.step);
     for (double tick : scale.ticks())
-        labels << numberText(tick, decimals);
+        labels << numbers::decimal(tick, decimals);
     return labels;
 }
 

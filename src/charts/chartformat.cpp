@@ -1,24 +1,11 @@
 #include "chartformat.h"
 
+#include "common/numberformat.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace charts {
-
-QString numberText(double value, int decimals)
-{
-    // A rounded -0,00 would keep its sign.
-    const double scale = std::pow(10.0, decimals);
-    if (std::round(value * scale) == 0)
-        value = 0;
-    // Thousands in groups of three, four-digit numbers too (unlike Qt's Polish
-    // locale), so that the labels of one axis line up.
-    QString text = QString::number(std::fabs(value), 'f', decimals).replace(u'.', u',');
-    const qsizetype comma = text.indexOf(u',');
-    for (qsizetype at = (comma < 0 ? text.size() : comma) - 3; at > 0; at -= 3)
-        text.insert(at, QChar(0x00A0));
-    return value < 0 ? u'-' + text : text;
-}
 
 int decimalsForStep(double step)
 {
@@ -30,7 +17,7 @@ int decimalsForStep(double step)
 
 QString valueText(double value, Unit unit)
 {
-    return numberText(value, unit == Unit::Count ? 0 : 2) + QChar(0x00A0) + store::unitText(unit);
+    return numbers::withUnit(numbers::decimal(value, unit == Unit::Count ? 0 : 2), store::unitText(unit));
 }
 
 QString periodText(const QDate &first, const QDate &last)

@@ -1,7 +1,7 @@
 #pragma once
 
-// How the charts write numbers and periods, in one place: a decimal comma,
-// thousands separated by a space, the unit after the number ("1 250 000 zł",
+// How the charts write numbers and periods: the numbers as the program writes them
+// everywhere (common/numberformat.h) with the unit after them ("1 250 000 zł",
 // "2,5 %", "12 szt."), and periods as their readers name them.
 
 #include "store/history.h"
@@ -14,10 +14,6 @@ namespace charts {
 // What a chart's numbers count, as the figures they show: loans, złoty or percent
 // (store::unitText names it).
 using Unit = store::FigureKind;
-
-// A number with `decimals` decimals, a decimal comma and thousands separated by a
-// (non-breaking) space: "1 234 567,5" for 1234567.5 with 1 decimal; "-0" never appears.
-QString numberText(double value, int decimals);
 
 // The decimals an axis whose ticks are `step` apart needs so that no two ticks
 // read the same: 0 for steps of 1 and more, 1 for 0,5, 2 for 0,05 …

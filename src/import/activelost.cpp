@@ -1,6 +1,7 @@
 #include "activelost.h"
 
 #include "common/messages.h"
+#include "common/numberformat.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/value.h"
@@ -11,7 +12,6 @@
 #include "store/periodstore.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <array>
 #include <cmath>
@@ -135,10 +135,10 @@ int writeSection(ImportContext &ctx, std::size_t figure, int row, const QString 
         ++count;
         value += c.balance;
         ctx.contracts.figures.append({column, QString::number(c.contract), QString(), true, c.balance});
-        sheet.setCell(sheet.setCell(0, row, QString::number(c.contract)), row, reports::plainNumber(c.balance));
+        sheet.setCell(sheet.setCell(0, row, QString::number(c.contract)), row, numbers::money(c.balance));
         ++row;
     }
-    sheet.setCell(sheet.setCell(0, row, QStringLiteral("Razem")), row, reports::plainNumber(value));
+    sheet.setCell(sheet.setCell(0, row, QStringLiteral("Razem")), row, numbers::money(value));
     return row;
 }
 
@@ -164,13 +164,13 @@ void writeRatioBlock(reports::ReportSheet &sheet, int total, qint64 lostNumber, 
     const QString result = QStringLiteral("Wynik");
     sheet.setCell(1, total + 3, QStringLiteral("Współczynnik strat w danym okresie"));
     sheet.setCell(1, total + 4, QStringLiteral("Liczba"));
-    writeLabelled(sheet, total + 5, dividend, QString::number(lostNumber));
-    writeLabelled(sheet, total + 6, divisor, QString::number(f.activeCount));
-    writeLabelled(sheet, total + 7, result, reports::plainNumber(roundRatio(f.lossRatioByNumber)) + u'%');
+    writeLabelled(sheet, total + 5, dividend, numbers::count(lostNumber));
+    writeLabelled(sheet, total + 6, divisor, numbers::count(f.activeCount));
+    writeLabelled(sheet, total + 7, result, numbers::percent(roundRatio(f.lossRatioByNumber)));
     sheet.setCell(1, total + 8, QStringLiteral("Wartość"));
-    writeLabelled(sheet, total + 9, dividend, reports::plainNumber(lostSum));
-    writeLabelled(sheet, total + 10, divisor, reports::plainNumber(f.activeValue));
-    writeLabelled(sheet, total + 11, result, reports::plainNumber(roundRatio(f.lossRatioByValue)));
+    writeLabelled(sheet, total + 9, dividend, numbers::money(lostSum));
+    writeLabelled(sheet, total + 10, divisor, numbers::money(f.activeValue));
+    writeLabelled(sheet, total + 11, result, numbers::percent(roundRatio(f.lossRatioByValue)));
     sheet.setCell(1, total + 14, QStringLiteral("Współczynnik strat w całym okresie"));
 }
 

@@ -1,5 +1,6 @@
 #include "diagnostics.h"
 
+#include "common/numberformat.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "importcontext.h"
@@ -9,7 +10,7 @@ namespace import {
 
 QString FormatAmount(db::Money amount)
 {
-    return amount.format(2, u',').rightJustified(11, u' ');
+    return numbers::money(amount).rightJustified(11, u' ');
 }
 
 ClientNames::ClientNames(db::Connection &lokra)

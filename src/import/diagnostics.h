@@ -32,7 +32,7 @@ enum ErrorColumn : int {
     AreaColumn = 10,
 };
 
-// reports::FormatAmount for an exact amount: two decimals with a decimal comma,
+// An amount of the error report: the program's number format (numberformat.h),
 // right-aligned in 11 characters, a longer text not cut.
 QString FormatAmount(db::Money amount);
 

@@ -1,5 +1,6 @@
 #include "statisticsreport.h"
 
+#include "common/numberformat.h"
 #include "importcontext.h"
 #include "reports/reportsheet.h"
 
@@ -23,8 +24,8 @@ void skipRow(ImportContext &ctx)
 
 void writeCountAndValue(ImportContext &ctx, const QString &countLabel, int count, db::Money value)
 {
-    writeRow(ctx, {countLabel, QString::number(count)});
-    writeRow(ctx, {QStringLiteral("Suma pożyczek"), reports::plainNumber(value)});
+    writeRow(ctx, {countLabel, numbers::count(count)});
+    writeRow(ctx, {QStringLiteral("Suma pożyczek"), numbers::money(value)});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "addcomponentdialog.h"
 #include "capitalsourcedialog.h"
 #include "common/messages.h"
+#include "common/numberformat.h"
 #include "fieldbinding.h"
 #include "notypingcombobox.h"
 #include "numericedit.h"
@@ -20,7 +21,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -39,8 +39,7 @@ enum SourceColumn { SourceId, SourceName, SourceAmount };
 // Amounts in the grids: thousands separated the Polish way, two decimals.
 QString shownAmount(db::Money amount)
 {
-    static const QChar group = QLocale(QLocale::Polish, QLocale::Poland).groupSeparator().at(0);
-    return amount.format(2, u',', group);
+    return numbers::money(amount);
 }
 
 // The amount as typed into an editor: no separators.

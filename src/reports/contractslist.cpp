@@ -1,6 +1,6 @@
 #include "contractslist.h"
 
-#include "periodcomparison.h"
+#include "common/numberformat.h"
 
 #include <numeric>
 
@@ -27,7 +27,7 @@ QVariant contractKey(const QString &contract)
 
 QString shownAmount(db::Money amount)
 {
-    return figureText(store::FigureValue(amount), NumberStyle::Reading);
+    return numbers::money(amount);
 }
 
 QString writtenAmount(db::Money amount)

@@ -1,5 +1,6 @@
 #include "periodcomparison.h"
 
+#include "common/numberformat.h"
 #include "store/periods.h"
 
 #include <QFont>
@@ -11,23 +12,16 @@ namespace reports {
 
 namespace {
 
-const QChar NoBreakSpace(0x00A0);
-
-QLocale polish()
-{
-    return QLocale(QLocale::Polish, QLocale::Poland);
-}
-
 QString signedText(const QString &text, bool positive, NumberStyle style)
 {
-    return style == NumberStyle::Reading && positive ? u'+' + text : text;
+    return style == NumberStyle::Reading ? numbers::signedChange(text, positive) : text;
 }
 
 QString percentText(double percent, NumberStyle style)
 {
     if (style == NumberStyle::Plain)
         return QString::number(percent, 'f', 2).replace(u'.', u',');
-    return signedText(polish().toString(percent, 'f', 1), percent > 0, style);
+    return signedText(numbers::decimal(percent, 1), percent > 0, style);
 }
 
 bool isPositive(const store::FigureValue &value)
@@ -47,12 +41,12 @@ QString figureText(const store::FigureValue &value, NumberStyle style)
 {
     const bool reading = style == NumberStyle::Reading;
     if (const auto *count = std::get_if<qint64>(&value))
-        return reading ? polish().toString(*count) : QString::number(*count);
+        return reading ? numbers::count(*count) : QString::number(*count);
     if (const auto *money = std::get_if<db::Money>(&value))
-        return money->format(2, u',', reading ? NoBreakSpace : QChar());
+        return reading ? numbers::money(*money) : money->format(2, u',');
     if (const auto *ratio = std::get_if<double>(&value))
         // Plain: the shortest text that reads back as the very number stored.
-        return reading ? polish().toString(*ratio, 'f', 2)
+        return reading ? numbers::decimal(*ratio, 2)
                        : QString::number(*ratio, 'f', QLocale::FloatingPointShortest).replace(u'.', u',');
     return {};
 }

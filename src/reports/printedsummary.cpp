@@ -1,6 +1,7 @@
 #include "printedsummary.h"
 
 #include "common/messages.h"
+#include "common/numberformat.h"
 #include "db/connection.h"
 #include "db/value.h"
 #include "reportsheet.h"
@@ -34,7 +35,43 @@ constexpr int RowsPerBreakdown = 5;
 
 QString moneyCell(const store::PageModel &model, const QString &control)
 {
-    return PointAmount(model.money(control));
+    return numbers::money(model.money(control));
+}
+
+// A stored amount; none is an empty cell.
+QString amountCell(const std::optional<db::Money> &amount)
+{
+    return amount ? numbers::money(*amount) : QString();
+}
+
+// A field of the pages as a reader sees it: an empty field stays empty, numbers in
+// the program's one number format with the field's unit.
+QString readingText(const store::PageModel &model, const QString &control)
+{
+    const QString text = model.text(control);
+    if (text.isEmpty())
+        return text;
+    const store::FieldSpec &spec = model.spec(control);
+    switch (spec.kind) {
+    case store::FieldKind::Count:
+        return numbers::count(model.integer(control));
+    case store::FieldKind::Money:
+        return numbers::money(model.money(control));
+    case store::FieldKind::Decimal: {
+        const QString number = numbers::decimal(model.number(control), 2);
+        return spec.suffix.empty() ? number : numbers::withUnit(number, toQString(spec.suffix).trimmed());
+    }
+    default:
+        return model.shownText(control);
+    }
+}
+
+// The second loss ratio (by value) is a percentage as well, though its page field has no suffix.
+QString valueCell(const store::PageModel &model, const store::FieldSpec &field)
+{
+    const QString control = toQString(field.control);
+    return field.kind == store::FieldKind::Decimal ? numbers::percent(model.number(control))
+                                                   : moneyCell(model, control);
 }
 
 void writeStatistics(ReportSheet &sheet, const store::PageModel &model)
@@ -53,12 +90,12 @@ void writeStatistics(ReportSheet &sheet, const store::PageModel &model)
             if (p.summaryLabel.empty())
                 throw std::logic_error("a breakdown of the summary lacks a column label");
             sheet.setCell(column, top + 1, toQString(p.summaryLabel));
-            sheet.setCell(column, top + 2, model.shownText(toQString(p.countControl)));
+            sheet.setCell(column, top + 2, readingText(model, toQString(p.countControl)));
             sheet.setCell(column, top + 3, moneyCell(model, toQString(p.valueControl)));
             ++column;
         }
         sheet.setCell(column, top + 1, QStringLiteral("Suma"));
-        sheet.setCell(column, top + 2, model.shownText(toQString(group.countSum)));
+        sheet.setCell(column, top + 2, readingText(model, toQString(group.countSum)));
         sheet.setCell(column, top + 3, moneyCell(model, toQString(group.valueSum)));
     }
 }
@@ -71,8 +108,8 @@ void writeActiveLost(ReportSheet &sheet, const store::PageModel &model)
     int row = ActiveLostHeaderRow + 1;
     for (const store::ActiveLostRow &item : store::ActiveLostRows) {
         c = sheet.setCell(0, row, toQString(item.summaryLabel));
-        c = sheet.setCell(c, row, model.shownText(toQString(item.count.control)));
-        sheet.setCell(c, row, moneyCell(model, toQString(item.value.control)));
+        c = sheet.setCell(c, row, readingText(model, toQString(item.count.control)));
+        sheet.setCell(c, row, valueCell(model, item.value));
         ++row;
     }
 }
@@ -84,7 +121,7 @@ void writeRules(ReportSheet &sheet, const store::PageModel &model)
     int row = RulesHeaderRow + 1;
     for (std::string_view control : RuleOrder) {
         const store::RuleSpec &rule = store::rule(control);
-        sheet.setCell(sheet.setCell(0, row, toQString(rule.summaryLabel)), row, model.shownText(toQString(control)));
+        sheet.setCell(sheet.setCell(0, row, toQString(rule.summaryLabel)), row, readingText(model, toQString(control)));
         ++row;
     }
 }
@@ -107,7 +144,7 @@ int writeCapitalComponents(ReportSheet &sheet, const QList<CapitalGroupComponent
             if (component.RODZAJ < 1 || component.RODZAJ > 3)
                 continue;
             c = sheet.setCell(1, r, component.SKLADNIK);
-            c = sheet.setCell(c, r, PointAmount(component.WARTOSC));
+            c = sheet.setCell(c, r, amountCell(component.WARTOSC));
             sheet.setCell(c, r, component.SZCZEGOLY);
             ++r;
         }
@@ -121,14 +158,14 @@ void writeCapitalChangeAndSources(ReportSheet &sheet, int r, db::Connection &ksu
     sheet.setCell(0, r + 2, QStringLiteral("DANE DOT. KAP."));
     sheet.setCell(sheet.setCell(0, r + 3, QStringLiteral("Przyrost(+)\rSpadek(-)")), r + 3,
                   QStringLiteral("Przyczyna"));
-    sheet.setCell(sheet.setCell(0, r + 4, model.shownText(QStringLiteral("Prz_kw"))), r + 4,
+    sheet.setCell(sheet.setCell(0, r + 4, readingText(model, QStringLiteral("Prz_kw"))), r + 4,
                   model.text(QStringLiteral("Przyr_spad")));
 
     sheet.setCell(0, r + 6, QStringLiteral("ŹRÓDŁA KAP."));
     sheet.setCell(sheet.setCell(1, r + 7, QStringLiteral("Nazwa")), r + 7, QStringLiteral("Kwota"));
     int row = r + 8;
     for (const store::CapitalSource &source : store::LoadCapitalSources(ksu, period.id())) {
-        sheet.setCell(sheet.setCell(1, row, source.nazwa), row, PointAmount(source.kwota));
+        sheet.setCell(sheet.setCell(1, row, source.nazwa), row, amountCell(source.kwota));
         ++row;
     }
 }

@@ -38,13 +38,6 @@ QStringList ReportSheet::row(int row) const
     return cells;
 }
 
-QString FormatAmount(double amount)
-{
-    QString text = QString::number(amount, 'f', 2);
-    text.replace(u'.', u',');
-    return text.rightJustified(11, u' ');
-}
-
 QString plainNumber(double value)
 {
     if (value == 0 || !std::isfinite(value))

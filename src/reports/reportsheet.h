@@ -47,9 +47,6 @@ private:
     int m_columns = 2;
 };
 
-// The amount with exactly two decimals and a decimal comma, right-aligned in 11
-// characters by leading spaces (a longer text is not cut).
-QString FormatAmount(double amount);
 // A number as its shortest decimal text of up to 15 significant digits, with a
 // decimal comma and no thousands separator ("1234,5", "0", "-12").
 QString plainNumber(double value);

@@ -1,9 +1,9 @@
 #include "figurecontractsdialog.h"
 
 #include "common/messages.h"
+#include "common/numberformat.h"
 #include "exportfiles.h"
 #include "reportpreview.h"
-#include "reports/periodcomparison.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -20,12 +20,12 @@ namespace {
 
 QString countText(qint64 count)
 {
-    return reports::figureText(store::FigureValue(count), reports::NumberStyle::Reading);
+    return numbers::count(count);
 }
 
 QString amountText(db::Money amount)
 {
-    return reports::figureText(store::FigureValue(amount), reports::NumberStyle::Reading) + QStringLiteral(" zł");
+    return numbers::zloty(amount);
 }
 
 QString signedText(const QString &text, bool positive)
@@ -87,12 +87,12 @@ FigureContractsDialog::FigureContractsDialog(const FigureExplanation &explanatio
     Pc_umowy = new QTabWidget;
     Pc_umowy->setObjectName(QStringLiteral("Pc_umowy"));
     Pc_umowy->addTab(buildList(m_contracts, reports::figureContractsList(m_explanation.contracts), "tv_umowy"),
-                     QStringLiteral("Umowy (%1)").arg(m_explanation.contracts.size()));
+                     QStringLiteral("Umowy (%1)").arg(countText(m_explanation.contracts.size())));
     if (m_explanation.figure.breakdown >= 0) {
         Pc_umowy->addTab(
             buildList(m_unclassified, reports::unclassifiedContractsList(m_explanation.unclassified),
                       "tv_niesklasyfikowane"),
-            QStringLiteral("Niesklasyfikowane w tym podziale (%1)").arg(m_explanation.unclassified.size()));
+            QStringLiteral("Niesklasyfikowane w tym podziale (%1)").arg(countText(m_explanation.unclassified.size())));
     }
     connect(Pc_umowy, &QTabWidget::currentChanged, this, &FigureContractsDialog::showFoot);
     layout->addWidget(Pc_umowy, 1);
@@ -179,10 +179,10 @@ void FigureContractsDialog::showFoot()
             sum += c.amount;
         }
     }
-    const QString filtered =
-        e_filtr->text().isEmpty()
-            ? QString()
-            : QStringLiteral(" (wybrane szukaniem: %1 z %2)").arg(order.size()).arg(shownList().table->rowCount());
+    const QString filtered = e_filtr->text().isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" (wybrane szukaniem: %1 z %2)")
+                                       .arg(countText(order.size()), countText(shownList().table->rowCount()));
     l_suma->setText(unclassified
                         ? QStringLiteral("Umów: %1, suma: %2%3").arg(countText(order.size()), amountText(sum), filtered)
                         : QStringLiteral("Liczba (umowy liczone): %1, wartość (suma kwot): %2%3")

@@ -1,5 +1,6 @@
 #include "periodcheck.h"
 
+#include "common/numberformat.h"
 #include "store/capitalstore.h"
 #include "store/carryover.h"
 #include "store/fields.h"
@@ -9,7 +10,6 @@
 #include "store/periodstore.h"
 #include "store/statisticpairs.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -31,12 +31,7 @@ const QString ActiveLostPage = QStringLiteral("Aktywne i stracone pożyczki");
 
 QString money(db::Money m)
 {
-    return m.format(2, u',', u' ') + QStringLiteral(" zł");
-}
-
-QString decimal(double v)
-{
-    return QLocale(QLocale::Polish).toString(v, 'f', 2);
+    return numbers::zloty(m);
 }
 
 QString quoted(const QString &text)
@@ -55,7 +50,7 @@ struct Figure
         count += model.integer(toQString(countControl));
         value += model.money(toQString(valueControl));
     }
-    QString text() const { return QStringLiteral("liczba %1, wartość %2").arg(count).arg(money(value)); }
+    QString text() const { return QStringLiteral("liczba %1, wartość %2").arg(numbers::count(count), money(value)); }
 };
 
 // The previous period by dates, with what the checks compare.
@@ -277,9 +272,9 @@ void Checker::compareWithPrevious(const QString &page, std::string_view field, c
         return;
     const double percent = (now - before) / std::fabs(before) * 100;
     add(Level::Warning, page, field,
-        QStringLiteral("%1: %2; %3: %4 (%5%6 %)")
-            .arg(what, nowText, m_previous->name(), beforeText, percent > 0 ? QStringLiteral("+") : QString(),
-                 QLocale(QLocale::Polish).toString(percent, 'f', 0)),
+        QStringLiteral("%1: %2; %3: %4 (%5)")
+            .arg(what, nowText, m_previous->name(), beforeText,
+                 numbers::signedChange(numbers::percent(percent, 0), percent > 0)),
         QStringLiteral("Wartość zmieniła się o więcej niż połowę względem poprzedniego okresu: sprawdź, czy wybrano "
                        "właściwy okres i czy import objął wszystkie dane."));
 }
@@ -311,10 +306,8 @@ void Checker::statistics(const std::array<qsizetype, store::StatisticGroups.size
         if (partFigure.count > wholeFigure.count)
             add(Level::Error, StatisticsPage, part.countControl,
                 QStringLiteral("%1: %2; %3: %4")
-                    .arg(quoted(toQString(part.caption)))
-                    .arg(partFigure.count)
-                    .arg(quoted(toQString(whole.caption)))
-                    .arg(wholeFigure.count),
+                    .arg(quoted(toQString(part.caption)), numbers::count(partFigure.count),
+                         quoted(toQString(whole.caption)), numbers::count(wholeFigure.count)),
                 rule);
         if (partFigure.value > wholeFigure.value)
             add(Level::Error, StatisticsPage, part.valueControl,
@@ -345,13 +338,11 @@ void Checker::statistics(const std::array<qsizetype, store::StatisticGroups.size
             QStringLiteral("kategorie%1: %2; udzielone w okresie (%3): %4; różnica: liczba %5, wartość %6")
                 .arg(without, split.text(), toQString(store::StatisticGroups[reference].heading).toLower(),
                      granted.text())
-                .arg(split.count - granted.count)
-                .arg(money(split.value - granted.value)),
+                .arg(numbers::count(split.count - granted.count), money(split.value - granted.value)),
             QStringLiteral("Suma kategorii podziału %1 różni się od liczby i wartości pożyczek udzielonych w okresie. "
                            "Umów, których import nie zaliczył do żadnej kategorii tego podziału: %2 (wymienia je, "
                            "z przyczyną, raport błędów importu i „Pokaż umowy” na polach tego podziału).")
-                .arg(quoted(toQString(group.heading)))
-                .arg(unclassified[g]));
+                .arg(quoted(toQString(group.heading)), numbers::count(unclassified[g])));
     }
     if (!m_previous)
         return;
@@ -361,8 +352,8 @@ void Checker::statistics(const std::array<qsizetype, store::StatisticGroups.size
         const Figure before = groupFigure(m_previous->model, g);
         const QString heading = quoted(toQString(group.heading));
         compareWithPrevious(StatisticsPage, group.countSum, QStringLiteral("suma liczby %1").arg(heading),
-                            double(now.count), double(before.count), QString::number(now.count),
-                            QString::number(before.count));
+                            double(now.count), double(before.count), numbers::count(now.count),
+                            numbers::count(before.count));
         compareWithPrevious(StatisticsPage, group.valueSum, QStringLiteral("suma wartości %1").arg(heading),
                             now.value.toDouble(), before.value.toDouble(), money(now.value), money(before.value));
     }
@@ -377,7 +368,7 @@ void Checker::activeLost()
     QStringList valueParts;
     for (std::size_t i = 1; i <= 3; ++i) {
         parts.add(m_model, rows[i].count.control, rows[i].value.control);
-        countParts << m_model.text(toQString(rows[i].count.control));
+        countParts << numbers::count(m_model.integer(toQString(rows[i].count.control)));
         valueParts << money(m_model.money(toQString(rows[i].value.control)));
     }
     Figure whole;
@@ -386,9 +377,7 @@ void Checker::activeLost()
     if (whole.count != parts.count)
         add(Level::Error, ActiveLostPage, active.count.control,
             QStringLiteral("liczba: 1 = %1; 1a + 1b + 1c = %2 (%3)")
-                .arg(whole.count)
-                .arg(parts.count)
-                .arg(countParts.join(QStringLiteral(" + "))),
+                .arg(numbers::count(whole.count), numbers::count(parts.count), countParts.join(QStringLiteral(" + "))),
             rule);
     if (whole.value != parts.value)
         add(Level::Error, ActiveLostPage, active.value.control,
@@ -407,14 +396,12 @@ void Checker::activeLost()
     constexpr double Shown = 0.005 + 1e-9;
     if (std::fabs(byNumber - expected) > Shown)
         add(Level::Error, ActiveLostPage, ratio.count.control,
-            whole.count == 0 ? QStringLiteral("4 = %1 %; liczba pożyczek aktywnych (wiersz 1) wynosi 0, więc "
-                                              "współczynnik wynosi 0,00 %")
-                                   .arg(decimal(byNumber))
-                             : QStringLiteral("4 = %1 %; 3 ÷ 1 × 100 = %2 ÷ %3 × 100 = %4 %")
-                                   .arg(decimal(byNumber))
-                                   .arg(lostFigure.count)
-                                   .arg(whole.count)
-                                   .arg(decimal(expected)),
+            whole.count == 0 ? QStringLiteral("4 = %1; liczba pożyczek aktywnych (wiersz 1) wynosi 0, więc "
+                                              "współczynnik wynosi %2")
+                                   .arg(numbers::percent(byNumber), numbers::percent(0))
+                             : QStringLiteral("4 = %1; 3 ÷ 1 × 100 = %2 ÷ %3 × 100 = %4")
+                                   .arg(numbers::percent(byNumber), numbers::count(lostFigure.count),
+                                        numbers::count(whole.count), numbers::percent(expected)),
             QStringLiteral("Współczynnik strat według liczby (wiersz 4) musi być liczbą pożyczek straconych (wiersz 3) "
                            "podzieloną przez liczbę pożyczek aktywnych (wiersz 1), w procentach."));
     // By value the import divides the ledger sum of every lost contract, those
@@ -423,12 +410,12 @@ void Checker::activeLost()
     const double bound = whole.value.isZero() ? 0 : lostFigure.value.toDouble() / whole.value.toDouble() * 100;
     if (byValue > bound + Shown || (whole.value.isZero() && byValue != 0))
         add(Level::Error, ActiveLostPage, ratio.value.control,
-            whole.value.isZero()
-                ? QStringLiteral("4 = %1; wartość pożyczek aktywnych (wiersz 1) wynosi 0, więc "
-                                 "współczynnik wynosi 0,00")
-                      .arg(decimal(byValue))
-                : QStringLiteral("4 = %1; 3 ÷ 1 × 100 = %2 ÷ %3 × 100 = %4")
-                      .arg(decimal(byValue), money(lostFigure.value), money(whole.value), decimal(bound)),
+            whole.value.isZero() ? QStringLiteral("4 = %1; wartość pożyczek aktywnych (wiersz 1) wynosi 0, więc "
+                                                  "współczynnik wynosi %2")
+                                       .arg(numbers::percent(byValue), numbers::percent(0))
+                                 : QStringLiteral("4 = %1; 3 ÷ 1 × 100 = %2 ÷ %3 × 100 = %4")
+                                       .arg(numbers::percent(byValue), money(lostFigure.value), money(whole.value),
+                                            numbers::percent(bound)),
             QStringLiteral("Współczynnik strat według wartości (wiersz 4) dzieli sumę księgowań pożyczek straconych "
                            "przez wartość pożyczek aktywnych (wiersz 1): nie może przekroczyć wiersza 3 podzielonego "
                            "przez wiersz 1, a przy zerowej wartości pożyczek aktywnych wynosi 0."));
@@ -441,7 +428,7 @@ void Checker::activeLost()
         const qint64 countNow = m_model.integer(toQString(row.count.control));
         const qint64 countBefore = m_previous->model.integer(toQString(row.count.control));
         compareWithPrevious(ActiveLostPage, row.count.control, what + QStringLiteral(", liczba"), double(countNow),
-                            double(countBefore), QString::number(countNow), QString::number(countBefore));
+                            double(countBefore), numbers::count(countNow), numbers::count(countBefore));
         const db::Money valueNow = m_model.money(toQString(row.value.control));
         const db::Money valueBefore = m_previous->model.money(toQString(row.value.control));
         compareWithPrevious(ActiveLostPage, row.value.control, what + QStringLiteral(", wartość"), valueNow.toDouble(),
@@ -497,7 +484,8 @@ QString summaryText(const QList<Finding> &findings)
 {
     const auto errors =
         std::count_if(findings.cbegin(), findings.cend(), [](const Finding &f) { return f.level == Level::Error; });
-    return QStringLiteral("Kontrola danych: błędów %1, ostrzeżeń %2.").arg(errors).arg(findings.size() - errors);
+    return QStringLiteral("Kontrola danych: błędów %1, ostrzeżeń %2.")
+        .arg(numbers::count(errors), numbers::count(findings.size() - errors));
 }
 
 } // namespace check
