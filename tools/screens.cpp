@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -68,8 +67,8 @@ void grabModals(const QDir &out, const QString &name, const std::function<void()
 void grabDialogs(MainWindow &window, const QDir &out)
 {
     {
-        QTemporaryDir empty;
-        SetupDialog setup(QDir(empty.path()).filePath(QStringLiteral("TV.ini")));
+        // The dialog writes nothing unless "Zapisz" is pressed: the path is only shown.
+        SetupDialog setup(QStringLiteral("/home/anna/.local/share/tervala/TV.ini"));
         setup.show();
         save(setup, out.filePath(QStringLiteral("okno-ustawienia.png")));
     }
