@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -120,6 +121,29 @@ private slots:
                            "Otwórz w przeglądarce plik:\r")
                 + QDir::toNativeSeparators(manualFile(QStringLiteral("index.html")))};
         QCOMPARE(m_messages.entries(), QList<RecordingMessages::Entry>{expected});
+    }
+
+    // An installed program finds the manual where the installers put it.
+    void installedProgramFindsTheManual_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("manual");
+        QTest::newRow("Debian") << "usr/bin"
+                                << "usr/share/tervala/podrecznik";
+        QTest::newRow("Windows") << "Tervala"
+                                 << "Tervala/podrecznik";
+    }
+
+    void installedProgramFindsTheManual()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, manual);
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(dir.mkpath(program) && dir.mkpath(manual));
+        QFile index(dir.filePath(manual + QStringLiteral("/index.html")));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        QCOMPARE(manual::findIndex(manual::folders(dir.filePath(program))), QFileInfo(index).absoluteFilePath());
     }
 
     // The program run from its build folder finds the source tree's manual, with every chapter F1 opens.
