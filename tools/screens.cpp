@@ -8,12 +8,15 @@
 // it under Xvfb or with QT_QPA_PLATFORM=offscreen.
 #include "common/apppaths.h"
 #include "common/messages.h"
+#include "pages/addcomponentdialog.h"
+#include "pages/capitalpage.h"
 #include "shell/figurecontractsdialog.h"
 #include "shell/findingsdialog.h"
 #include "shell/mainwindow.h"
 #include "shell/setupdialog.h"
 #include "store/datamodule.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -63,6 +66,20 @@ void grabModals(const QDir &out, const QString &name, const std::function<void()
     action();
 }
 
+// Chooses the first group of loan capital that has components, so that the page shows some.
+void chooseCapitalGroup(MainWindow &window)
+{
+    auto *page = window.findChild<pages::CapitalPage *>();
+    auto *groups = page->findChild<QComboBox *>(QStringLiteral("cb_grupa"));
+    auto *components = page->findChild<QAbstractItemView *>(QStringLiteral("JvDBGrid1"));
+    for (int i = 0; i < groups->count(); ++i) {
+        groups->setCurrentIndex(i);
+        page->cb_grupaSelect();
+        if (components->model() && components->model()->rowCount() > 0)
+            return;
+    }
+}
+
 // The dialogs of a quarter's work, over the window with the period open.
 void grabDialogs(MainWindow &window, const QDir &out)
 {
@@ -72,6 +89,13 @@ void grabDialogs(MainWindow &window, const QDir &out)
         setup.show();
         save(setup, out.filePath(QStringLiteral("okno-ustawienia.png")));
     }
+    auto *capital = window.findChild<pages::CapitalPage *>();
+    capital->bb_dsklClick();
+    if (auto *add = capital->findChild<pages::AddComponentDialog *>()) {
+        save(*add, out.filePath(QStringLiteral("okno-skladnik.png")));
+        add->hide();
+    }
+    grabModals(out, QStringLiteral("zrodlo"), [&] { capital->bb_DzrodClick(); });
     grabModals(out, QStringLiteral("import"), [&] { window.bb_zdaneClick(); });
     window.bb_kontrolaClick();
     if (window.findingsDialog())
@@ -114,6 +138,7 @@ int main(int argc, char *argv[])
             for (int i = 0; i < 4; ++i)
                 window.findChild<QComboBox *>(QString::fromLatin1(combos[i]))->setCurrentText(args[2 + i]);
             window.bb_edycjaClick();
+            chooseCapitalGroup(window);
         }
         auto *pages = window.findChild<QTabWidget *>(QStringLiteral("Pc_struktura"));
         for (int i = 0; i < pages->count(); ++i) {
