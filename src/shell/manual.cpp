@@ -38,7 +38,7 @@ QString findIndex(const QStringList &folders)
 
 QUrl pageUrl(const QString &indexFile, int tabIndex)
 {
-    const QUrl index = QUrl::fromLocalFile(indexFile);
+    QUrl index = QUrl::fromLocalFile(indexFile);
     if (tabIndex < 0 || tabIndex >= int(std::size(PageChapters)))
         return index;
     return index.resolved(QUrl(QString::fromLatin1(PageChapters[tabIndex])));
