@@ -157,6 +157,8 @@ cp "$mingw_gcc/libstdc++-6.dll" "$mingw_gcc/libgcc_s_seh-1.dll" /usr/x86_64-w64-
 cp /usr/share/qt6/translations/qtbase_pl.qm "$stage/translations/" 2>/dev/null || true
 printf '[Paths]\r\nPrefix=.\r\n' >"$stage/qt.conf"
 cp data/tervala-report.xsd "$stage/"
+# The user manual, beside the program where the window looks for it.
+cp -r doc/podrecznik "$stage/"
 # The licences: the installer's licence page (UTF-8 with a byte order mark and CRLF, as NSIS reads
 # it) and the full texts of what the folder ships.
 { printf '\xEF\xBB\xBF'; sed 's/$/\r/' packaging/windows/licencje.txt; } >"$stage/licencje.txt"

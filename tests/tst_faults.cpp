@@ -12,6 +12,7 @@
 #include "import/importcontext.h"
 #include "pages/capitalpage.h"
 #include "shell/mainwindow.h"
+#include "shell/manual.h"
 #include "store/datamodule.h"
 #include "store/pagemodel.h"
 #include "store/schema.h"
@@ -851,6 +852,8 @@ private slots:
             {"ZwolnijBlokade", {}, trigger("ZwolnijBlokade"), {StartupBusy}},
             {"bb_porownanie", {}, press("bb_porownanie", [&] { w.bb_porownanieClick(); }), {StartupBusy}},
             {"Porownanieokresow1", {}, [&] { w.bb_porownanieClick(); }, {StartupBusy}},
+            // The manual needs no database: it opens while the start-up task holds it.
+            {"Podrecznik1", {}, openManual(w, trigger("Podrecznik1")), {}},
             {"Zamknij", {false}, trigger("Zamknij"), {exitQuestion}},
             {"cb_grupa", {}, [&] { page.cb_grupaSelect(); }, {StartupBusy}},
             // Without an open period the capital page's buttons cannot be pressed.
@@ -969,6 +972,7 @@ private slots:
             {"ZwolnijBlokade", {}, trigger("ZwolnijBlokade"), {CommandRunning}},
             {"bb_porownanie", {}, click("bb_porownanie"), {CommandRunning}},
             {"Porownanieokresow1", {}, trigger("Porownanieokresow1"), {CommandRunning}},
+            {"Podrecznik1", {}, openManual(w, trigger("Podrecznik1")), {}},
             // Even a user who does not save and wants to leave waits for the import.
             {"Zamknij", {false, true}, trigger("Zamknij"), {ClosingDuringImport}},
             // Esc says at once that the import runs, without the exit question first.
@@ -1074,6 +1078,16 @@ private slots:
     }
 
 private:
+    // Opens the manual the way `act` does, with an opener that only says it opened it.
+    static std::function<void()> openManual(MainWindow &window, std::function<void()> act)
+    {
+        return [&window, act] {
+            window.setManualAccess(manual::folders(QCoreApplication::applicationDirPath()),
+                                   [](const QUrl &) { return true; });
+            act();
+        };
+    }
+
     // Every named button of the window (not of its dialogs) and every named menu
     // item has a trial: a control added later cannot slip past these tests.
     template <typename Trials>

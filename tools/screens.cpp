@@ -1,12 +1,22 @@
 // tervala-screens HOME OUTDIR [MC RRRR MC RRRR]: the main window of the fund in
 // HOME at 1024x768 and 1366x768, every page grabbed as OUTDIR/SIZE-N.png, with
-// the period opened when one is given. For looking at the layout on small
-// screens; run it under Xvfb or with QT_QPA_PLATFORM=offscreen.
+// the period opened when one is given. With a period, the dialogs of a quarter's
+// work follow at 1024x768 (OUTDIR/okno-NAME.png): the first start's settings, the
+// import's reports, "Kontrola danych", "Pokaż umowy", "Drukuj dane" and "Porównanie
+// okresów" with each of its tabs. The import overwrites the period in HOME: give it
+// a copy. For looking at the layout on small screens and for the user manual; run
+// it under Xvfb or with QT_QPA_PLATFORM=offscreen.
 #include "common/apppaths.h"
 #include "common/messages.h"
+#include "pages/addcomponentdialog.h"
+#include "pages/capitalpage.h"
+#include "shell/figurecontractsdialog.h"
+#include "shell/findingsdialog.h"
 #include "shell/mainwindow.h"
+#include "shell/setupdialog.h"
 #include "store/datamodule.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -14,7 +24,93 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+void save(QWidget &widget, const QString &file)
+{
+    QApplication::processEvents();
+    widget.grab().save(file);
+    QTextStream(stdout) << file << Qt::endl;
+}
+
+// Grabs a widget as OUTDIR/okno-NAME.png, and each further tab of its tab widget as okno-NAME-N.png.
+void saveWithTabs(QWidget &widget, const QDir &out, const QString &name)
+{
+    save(widget, out.filePath(QStringLiteral("okno-%1.png").arg(name)));
+    auto *tabs = widget.findChild<QTabWidget *>();
+    for (int i = 1; tabs && i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        save(widget, out.filePath(QStringLiteral("okno-%1-%2.png").arg(name).arg(i + 1)));
+    }
+}
+
+// Runs `action`, grabbing each modal dialog it opens (NAME-1, NAME-2, ...) and closing it.
+void grabModals(const QDir &out, const QString &name, const std::function<void()> &action)
+{
+    int count = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        watch.stop();
+        saveWithTabs(*dialog, out, QStringLiteral("%1-%2").arg(name).arg(++count));
+        dialog->reject();
+        watch.start();
+    });
+    watch.start(300);
+    action();
+}
+
+// Chooses the first group of loan capital that has components, so that the page shows some.
+void chooseCapitalGroup(MainWindow &window)
+{
+    auto *page = window.findChild<pages::CapitalPage *>();
+    auto *groups = page->findChild<QComboBox *>(QStringLiteral("cb_grupa"));
+    auto *components = page->findChild<QAbstractItemView *>(QStringLiteral("JvDBGrid1"));
+    for (int i = 0; i < groups->count(); ++i) {
+        groups->setCurrentIndex(i);
+        page->cb_grupaSelect();
+        if (components->model() && components->model()->rowCount() > 0)
+            return;
+    }
+}
+
+// The dialogs of a quarter's work, over the window with the period open.
+void grabDialogs(MainWindow &window, const QDir &out)
+{
+    {
+        // The dialog writes nothing unless "Zapisz" is pressed: the path is only shown.
+        SetupDialog setup(QStringLiteral("/home/anna/.local/share/tervala/TV.ini"));
+        setup.show();
+        save(setup, out.filePath(QStringLiteral("okno-ustawienia.png")));
+    }
+    auto *capital = window.findChild<pages::CapitalPage *>();
+    capital->bb_dsklClick();
+    if (auto *add = capital->findChild<pages::AddComponentDialog *>()) {
+        save(*add, out.filePath(QStringLiteral("okno-skladnik.png")));
+        add->hide();
+    }
+    grabModals(out, QStringLiteral("zrodlo"), [&] { capital->bb_DzrodClick(); });
+    grabModals(out, QStringLiteral("import"), [&] { window.bb_zdaneClick(); });
+    window.bb_kontrolaClick();
+    if (window.findingsDialog())
+        save(*window.findingsDialog(), out.filePath(QStringLiteral("okno-kontrola.png")));
+    window.setContractsPresenter([&](FigureContractsDialog &dialog) {
+        dialog.show();
+        QTest::qWait(200);
+        saveWithTabs(dialog, out, QStringLiteral("umowy"));
+    });
+    window.showFigureContracts(QStringLiteral("Jvl_mik"));
+    grabModals(out, QStringLiteral("druk"), [&] { window.bb_drukClick(); });
+    grabModals(out, QStringLiteral("porownanie"), [&] { window.bb_porownanieClick(); });
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -42,6 +138,7 @@ int main(int argc, char *argv[])
             for (int i = 0; i < 4; ++i)
                 window.findChild<QComboBox *>(QString::fromLatin1(combos[i]))->setCurrentText(args[2 + i]);
             window.bb_edycjaClick();
+            chooseCapitalGroup(window);
         }
         auto *pages = window.findChild<QTabWidget *>(QStringLiteral("Pc_struktura"));
         for (int i = 0; i < pages->count(); ++i) {
@@ -52,6 +149,8 @@ int main(int argc, char *argv[])
             window.grab().save(file);
             QTextStream(stdout) << file << Qt::endl;
         }
+        if (args.size() == 6 && size.width() == 1024)
+            grabDialogs(window, out);
         window.finishStartupTask();
         window.hide();
     }

@@ -4,6 +4,7 @@
 #include "backupactions.h"
 #include "figurecontractsdialog.h"
 #include "findingsdialog.h"
+#include "manual.h"
 #include "pages/activelostpage.h"
 #include "pages/figurelookup.h"
 #include "pages/institutionpage.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QThread>
 #include <QVBoxLayout>
@@ -80,6 +83,7 @@ MainWindow::MainWindow(store::DataModule &dataModule, Messages *messages, QWidge
     resize(1264, 744);
     buildPages();
     buildMenu();
+    buildHelpMenu();
     m_about = new AboutBox(this);
 }
 
@@ -320,6 +324,30 @@ void MainWindow::buildMenu()
     QAction *quit = menu->addAction(QStringLiteral("Zamknięcie programu"));
     quit->setObjectName(QStringLiteral("Zamknij"));
     connect(quit, &QAction::triggered, this, &MainWindow::bb_wyjscieClick);
+}
+
+void MainWindow::buildHelpMenu()
+{
+    m_manualFolders = manual::folders(QCoreApplication::applicationDirPath());
+    m_openManual = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Pomoc"));
+    help->setObjectName(QStringLiteral("Pomoc"));
+    // The menu shows F1 beside the item; the key itself opens the chapter of the page in view.
+    QAction *contents = help->addAction(QStringLiteral("&Podręcznik użytkownika\tF1"));
+    contents->setObjectName(QStringLiteral("Podrecznik1"));
+    connect(contents, &QAction::triggered, this, [this] { showManual(-1); });
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { showManual(Pc_struktura->currentIndex()); });
+}
+
+void MainWindow::showManual(int page)
+{
+    const QString index = manual::findIndex(m_manualFolders);
+    const QString caption = QStringLiteral("Podręcznik użytkownika");
+    if (index.isEmpty())
+        m_messages->showWarning(manual::missingText(m_manualFolders), caption);
+    else if (!m_openManual(manual::pageUrl(index, page)))
+        m_messages->showWarning(manual::notOpenedText(index), caption);
 }
 
 void MainWindow::showEvent(QShowEvent *event)

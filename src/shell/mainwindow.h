@@ -22,6 +22,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QUrl;
 class QThread;
 
 namespace store {
@@ -61,6 +62,15 @@ public:
     {
         m_presentContracts = std::move(present);
     }
+    // "Podręcznik użytkownika": the chapter of the page at `page` of Pc_struktura,
+    // the table of contents for -1.
+    void showManual(int page);
+    // Where the manual is looked for and how it is opened; the tests replace both.
+    void setManualAccess(QStringList folders, std::function<bool(const QUrl &)> open)
+    {
+        m_manualFolders = std::move(folders);
+        m_openManual = std::move(open);
+    }
     FindingsDialog *findingsDialog() const { return m_findings; }
     void bb_drukClick();
     void bb_wyjscieClick();
@@ -91,6 +101,7 @@ private:
     QWidget *buildPeriodFrame();
     QWidget *pageHeader(const QString &title, const char *fromName, const char *toName);
     void buildMenu();
+    void buildHelpMenu();
     void FormActivate();
     // Saves with the confirmation; false when the save failed or was refused.
     bool savePeriodForClosing();
@@ -143,6 +154,8 @@ private:
     QPushButton *bb_kontrola = nullptr;
     FindingsDialog *m_findings = nullptr;
     std::function<void(FigureContractsDialog &)> m_presentContracts;
+    QStringList m_manualFolders;
+    std::function<bool(const QUrl &)> m_openManual;
     QPushButton *bb_druk = nullptr;
     QPushButton *bb_wyjscie = nullptr;
     QProgressBar *Postep = nullptr;

@@ -33,10 +33,16 @@ done
 for xsd in "$source"/data/*.xsd; do
     [ -e "$xsd" ] && expected+=("./usr/share/tervala/$(basename "$xsd")")
 done
+# The user manual, every file of it; the window opens its index.html.
+manual=./usr/share/tervala/podrecznik
+while IFS= read -r file; do
+    expected+=("$manual/${file#"$source"/doc/podrecznik/}")
+done < <(find "$source/doc/podrecznik" -type f)
 dpkg-deb -c "$deb" >"$work/contents"
 awk '$1 !~ /^d/ {print $6}' "$work/contents" | sort >"$work/files"
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package's files differ from the expected list"
+grep -qx "$manual/index.html" "$work/files" || fail "the package lacks the user manual's index.html"
 grep -q '^-rwxr-xr-x root/root .* ./usr/bin/tervala$' "$work/contents" || fail "usr/bin/tervala is not an executable of root"
 if awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"' "$work/contents" | grep .; then
     fail "folders not 0755"
