@@ -91,8 +91,8 @@ private slots:
         for (QAction *a : window.menuBar()->actions().first()->menu()->actions())
             menu << a->text();
         QCOMPARE(menu, (QStringList{"O programie", "Wczytanie słownika składników", "Instalacja wersji", "Usuń okres",
-                                    "Kopia zapasowa bazy", "Przywróć z kopii", "Zwolnij blokadę",
-                                    "Porównanie okresów", "", "Zamknięcie programu"}));
+                                    "Kopia zapasowa bazy", "Przywróć z kopii", "Zwolnij blokadę", "Porównanie okresów",
+                                    "", "Zamknięcie programu"}));
         // Deleting a period waits, as opening one does, for the reporting database.
         auto *deletePeriod = window.findChild<QAction *>("UsunOkres");
         QVERIFY(!deletePeriod->isEnabled());

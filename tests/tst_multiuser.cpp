@@ -675,7 +675,8 @@ private slots:
         // Changed, the window asks before it closes.
         window.model().setText(store::PageModel::statisticsControls().first(), QStringLiteral("6"));
         messages.clear();
-        messages.scriptAnswers({false, false});
+        messages.scriptChoices({Messages::Answer::No});
+        messages.scriptAnswers({false});
         window.close();
         QCOMPARE(messages.texts(), (QStringList{QStringLiteral("Czy chcesz zapisac zmiany?"),
                                                 QStringLiteral("Czy na pewno chcesz wyjść z programu ?")}));

@@ -391,28 +391,36 @@ private slots:
     // The window's ways of closing, with scripted answers.
     void closing_data()
     {
+        using Answer = Messages::Answer;
         QTest::addColumn<bool>("periodOpen");
-        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QList<Answer>>("save");  // Tak, Nie or Anuluj to "Czy chcesz zapisac zmiany?"
+        QTest::addColumn<QList<bool>>("answers"); // the exit question's
         QTest::addColumn<QStringList>("questions");
         QTest::addColumn<bool>("ends");
+        const QString saveQuestion = QStringLiteral("Czy chcesz zapisac zmiany?");
+        const QString exitQuestion = QStringLiteral("Czy na pewno chcesz wyjść z programu ?");
         QTest::newRow("no period, leave")
-            << false << QList<bool>{true} << QStringList{"Czy na pewno chcesz wyjść z programu ?"} << true;
-        QTest::newRow("no period, stay") << false << QList<bool>{false}
-                                         << QStringList{"Czy na pewno chcesz wyjść z programu ?"} << false;
+            << false << QList<Answer>{} << QList<bool>{true} << QStringList{exitQuestion} << true;
+        QTest::newRow("no period, stay") << false << QList<Answer>{} << QList<bool>{false} << QStringList{exitQuestion}
+                                         << false;
         // Opened and left as it was: nothing to save, nothing asked.
         QTest::newRow("open, unchanged, leave")
-            << true << QList<bool>{true} << QStringList{"Czy na pewno chcesz wyjść z programu ?"} << true;
-        QTest::newRow("edited, no save, stay")
-            << true << QList<bool>{false, false}
-            << QStringList{"Czy chcesz zapisac zmiany?", "Czy na pewno chcesz wyjść z programu ?"} << false;
-        QTest::newRow("edited, save, leave") << true << QList<bool>{true, true}
-                                             << QStringList{"Czy chcesz zapisac zmiany?", "Dane zaktualizowane",
-                                                            "Czy na pewno chcesz wyjść z programu ?"}
-                                             << true;
+            << true << QList<Answer>{} << QList<bool>{true} << QStringList{exitQuestion} << true;
+        QTest::newRow("edited, no save, stay") << true << QList<Answer>{Answer::No} << QList<bool>{false}
+                                               << QStringList{saveQuestion, exitQuestion} << false;
+        QTest::newRow("edited, no save, leave") << true << QList<Answer>{Answer::No} << QList<bool>{true}
+                                                << QStringList{saveQuestion, exitQuestion} << true;
+        QTest::newRow("edited, save, leave")
+            << true << QList<Answer>{Answer::Yes} << QList<bool>{true}
+            << QStringList{saveQuestion, QStringLiteral("Dane zaktualizowane"), exitQuestion} << true;
+        // Anuluj (and Esc) calls the close off: nothing more is asked, the edit stays.
+        QTest::newRow("edited, cancel") << true << QList<Answer>{Answer::Cancel} << QList<bool>{}
+                                        << QStringList{saveQuestion} << false;
     }
     void closing()
     {
         QFETCH(bool, periodOpen);
+        QFETCH(QList<Messages::Answer>, save);
         QFETCH(QList<bool>, answers);
         QFETCH(QStringList, questions);
         QFETCH(bool, ends);
@@ -433,11 +441,14 @@ private slots:
                 window.model().setText("Jvl_mal", QStringLiteral("7"));
         }
         messages.clear();
+        messages.scriptChoices(save);
         messages.scriptAnswers(answers);
         window.close();
         QCOMPARE(messages.texts(), questions);
         QCOMPARE(window.isVisible(), !ends);
         QCOMPARE(messages.unansweredQuestions(), 0);
+        if (!ends && !save.isEmpty() && save.first() == Messages::Answer::Cancel)
+            QVERIFY(window.workflow().hasUnsavedEdits());
     }
 
     // Esc asks the exit question; Yes closes the window, whose close asks again.

@@ -161,8 +161,8 @@ std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &m
     // import has succeeded.
     store::PageModel pages;
     pages.assignFrom(model);
-    ImportContext ctx{dm.KSU, dm.LOKRA, pages, messages, output, importReport, errorReport, {},
-                      {},     0,        0,     {},       {},     {},           {},          {}, false, {}};
+    ImportContext ctx{dm.KSU, dm.LOKRA, pages, messages, output, importReport, errorReport, {},    {},
+                      0,      0,        {},    {},       {},     {},           {},          false, {}};
     ctx.period.isOpen = true;
     ctx.period.PeriodStart = bounds.start;
     ctx.period.PeriodEnd = bounds.end;

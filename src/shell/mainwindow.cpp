@@ -522,6 +522,22 @@ bool MainWindow::savePeriodForClosing()
     return saved;
 }
 
+bool MainWindow::saveOrDropForClosing(const QString &question)
+{
+    if (!m_workflow.hasUnsavedEdits())
+        return true;
+    switch (m_messages->askYesNoCancel(question, ClosingCaption)) {
+    case Messages::Answer::Yes:
+        // A save that fails keeps the window open: what the user typed is still there.
+        return savePeriodForClosing();
+    case Messages::Answer::No:
+        return true;
+    case Messages::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
 bool MainWindow::askClosing(const QString &question)
 {
     return m_messages->askYesNo(question, ClosingCaption);
@@ -544,11 +560,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_messages->showWarning(ImportRunningText, ClosingCaption);
         return;
     }
-    if (m_workflow.hasUnsavedEdits()) {
-        // A save that fails keeps the window open: what the user typed is still there.
-        if (askClosing(QStringLiteral("Czy chcesz zapisac zmiany?")) && !savePeriodForClosing())
-            return;
-    }
+    if (!saveOrDropForClosing(QStringLiteral("Czy chcesz zapisac zmiany?")))
+        return;
     if (askClosing(ExitQuestion)) {
         m_ending = true;
         event->accept();
@@ -562,8 +575,7 @@ void MainWindow::bb_wyjscieClick()
         m_messages->showWarning(ImportRunningText, ClosingCaption);
         return;
     }
-    if (m_workflow.hasUnsavedEdits() && askClosing(QStringLiteral("Czy chcesz zapisac zmiany ?"))
-        && !savePeriodForClosing())
+    if (!saveOrDropForClosing(QStringLiteral("Czy chcesz zapisac zmiany ?")))
         return;
     if (askClosing(ExitQuestion))
         endProgram();

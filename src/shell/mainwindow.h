@@ -106,6 +106,9 @@ private:
     // Saves with the confirmation; false when the save failed or was refused.
     bool savePeriodForClosing();
     bool askClosing(const QString &question);
+    // The unsaved edits before the window closes: saved (Tak), dropped (Nie), or the
+    // close called off (Anuluj, Esc). True when the window may go on closing.
+    bool saveOrDropForClosing(const QString &question);
     void endProgram();
     // Runs one user action; an error ends it and is shown by the general error display.
     template <typename F>
