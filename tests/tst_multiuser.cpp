@@ -867,7 +867,12 @@ private slots:
         }
         grantEverydayUser(ws);
         writeServerIni(ws, SharedServer, QStringLiteral("TERVALA_PRACOWNIK"), QStringLiteral("Prac0wnik"));
+        // The automatic backup before the upgrade needs the owner as well, and says so.
         CliResult r = runTervala({"--home", ws.path(), "upgrade-schema"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.out.contains(QStringLiteral("Kopię zapasową bazy danych może wykonać tylko jej właściciel")),
+                 qPrintable(r.out));
+        r = runTervala({"--home", ws.path(), "upgrade-schema", "--bez-kopii"});
         QCOMPARE(r.status, 1);
         QVERIFY2(r.out.contains(QStringLiteral("wymaga praw jej właściciela (użytkownika, który ją utworzył) albo "
                                                "SYSDBA")),

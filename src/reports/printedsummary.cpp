@@ -48,7 +48,7 @@ QString amountCell(const std::optional<db::Money> &amount)
 // the program's one number format with the field's unit.
 QString readingText(const store::PageModel &model, const QString &control)
 {
-    const QString text = model.text(control);
+    QString text = model.text(control);
     if (text.isEmpty())
         return text;
     const store::FieldSpec &spec = model.spec(control);

@@ -186,7 +186,7 @@ QString explain(const xmlError &error, const QString &attribute)
 // Why a document could not be read as XML, in Polish, by libxml2's error code.
 QString parseFailure(const xmlError *error)
 {
-    const QString notXml = QStringLiteral("to nie jest poprawny dokument XML");
+    QString notXml = QStringLiteral("to nie jest poprawny dokument XML");
     if (!error)
         return notXml;
     switch (error->code) {

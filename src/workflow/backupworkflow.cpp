@@ -64,6 +64,12 @@ QString failureText(const std::exception &error, const db::Connection &ksu, cons
                                                    .arg(QDir::toNativeSeparators(settings.localFolder))
                                              : QStringLiteral("Na dysku serwera brakuje miejsca na kopię.");
         failure.hint = QStringLiteral("Zwolnij miejsce na dysku (na przykład usuń stare kopie z folderu kopii).");
+    } else if (QString::fromUtf8(error.what()).contains(QStringLiteral("SYSDBA or owner of the database"))) {
+        // The engine's services make a backup only for the owner or SYSDBA, as the
+        // schema upgrade and some other work need them too.
+        failure.cause = QStringLiteral("Kopię zapasową bazy danych może wykonać tylko jej właściciel (użytkownik, "
+                                       "który ją utworzył) albo SYSDBA.");
+        failure.hint = QStringLiteral("Poproś o tę operację właściciela bazy danych albo administratora (SYSDBA).");
     } else if (failure.hint.isEmpty() && !ksu.host().isEmpty()) {
         failure.hint = QStringLiteral("Sprawdź, czy folder kopii na serwerze istnieje i czy serwer Firebird może w nim "
                                       "zapisywać (klucz Kopie_serwer w pliku TV.ini).");
@@ -78,7 +84,7 @@ AutomaticBackup::AutomaticBackup(db::Connection &ksu, Messages &messages, Withou
 
 store::BackupOutcome AutomaticBackup::make(const store::BackupSettings &settings, store::BackupReason reason)
 {
-    const store::BackupOutcome outcome =
+    store::BackupOutcome outcome =
         db::whileBeating(m_heartbeat, [&] { return store::backupReportingDatabase(m_ksu, settings, reason); });
     if (!outcome.onServer)
         store::rotateAutomaticBackups(settings.localFolder, m_ksu.path(), settings.keep);
