@@ -51,6 +51,10 @@ void Connection::open()
 {
     noDatabase();
 }
+void Connection::create()
+{
+    noDatabase();
+}
 void Connection::close()
 {
     noDatabase();

@@ -81,8 +81,9 @@ void checkSums(const store::PageModel &model)
     for (int g = 0; g < int(store::StatisticGroups.size()); ++g) {
         __int128 count = 0;
         __int128 value = 0;
+        // A "w tym" row is a part of the row before it: the sum counts it there.
         for (const store::StatisticPair &p : store::StatisticPairs) {
-            if (p.group != g)
+            if (p.group != g || !p.splitsLoans)
                 continue;
             count += model.integer(store::toQString(p.countControl));
             value += model.money(store::toQString(p.valueControl)).units();
