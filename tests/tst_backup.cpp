@@ -38,15 +38,6 @@ QStringList namesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-void runSql(const QString &database, const QString &script)
-{
-    db::Connection c;
-    c.setDatabase(QString(), database);
-    c.open();
-    db::runSqlScript(c, script);
-    c.close();
-}
-
 QByteArray readIni(const Workspace &ws)
 {
     QFile f(ws.path(QStringLiteral("TV.ini")));

@@ -59,15 +59,6 @@ void writeAll(const QString &path, const QByteArray &content)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-void runSql(const QString &database, const QString &script)
-{
-    db::Connection c;
-    c.setDatabase(QString(), database);
-    c.open();
-    db::runSqlScript(c, script);
-    c.close();
-}
-
 bool isRoot()
 {
 #ifdef Q_OS_UNIX

@@ -6,18 +6,23 @@
 #include "common/messages.h"
 #include "common/outputfiles.h"
 #include "db/connection.h"
-#include "db/whilebeating.h"
 #include "store/backups.h"
 #include "workflow/backupworkflow.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QLocale>
 #include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
 
 #include <atomic>
+#include <exception>
+#include <memory>
+#include <optional>
 
 namespace backupactions {
 
@@ -26,8 +31,9 @@ namespace {
 const QString BackupCaption = QStringLiteral("Kopia zapasowa");
 const QString RestoreCaption = QStringLiteral("Przywracanie z kopii");
 
-// Runs `work` off this thread with a progress dialog that counts the tables the
-// engine reported; the window redraws meanwhile but takes no input.
+// Runs `work` on a worker thread while a progress dialog counts the tables the
+// engine reported; the window redraws meanwhile (the dialog's own event loop) but
+// takes no input. What `work` throws is thrown here.
 template <typename F>
 auto withProgress(QWidget *parent, const QString &label, int tables, F &&work)
 {
@@ -41,12 +47,27 @@ auto withProgress(QWidget *parent, const QString &label, int tables, F &&work)
         if (line.contains(QLatin1String("data for table")))
             ++done;
     };
-    return db::whileBeating(
-        [&] {
-            progress.setValue(std::min(done.load(), progress.maximum() - 1));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        },
-        [&] { return work(count); });
+    std::optional<decltype(work(count))> result;
+    std::exception_ptr failure;
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            result.emplace(work(count));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop waiting;
+    QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &progress,
+                     [&] { progress.setValue(std::min(done.load(), progress.maximum() - 1)); });
+    tick.start(100);
+    worker->start();
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    if (failure)
+        std::rethrow_exception(failure);
+    return std::move(*result);
 }
 
 } // namespace

@@ -92,6 +92,15 @@ QString lokraSchemaScript()
     return QString::fromUtf8(f.readAll());
 }
 
+void runSql(const QString &database, const QString &script)
+{
+    db::Connection c;
+    c.setDatabase(QString(), database);
+    c.open();
+    db::runSqlScript(c, script);
+    c.close();
+}
+
 QString lokraDemoScript()
 {
     QFile f(QStringLiteral(TERVALA_SOURCE_DIR "/tools/demo/lokra-demo.sql"));

@@ -36,6 +36,9 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Runs `script` on the database file `database` through the embedded engine.
+void runSql(const QString &database, const QString &script);
+
 // The Lokra schema of the demo fund (tables, indexes and the days-late procedure).
 QString lokraSchemaScript();
 // The schema and the import tests' small fund of tools/demo/lokra-demo.sql, whose every figure is known.
