@@ -15,10 +15,10 @@
 //   floor   queries Q1-Q6, A-D and the payout check, each prepared and executed
 //           once with all rows fetched, plus one days-late call per active contract;
 //   import  the whole import through the period workflow, as the command line runs
-//           it, into a fresh reporting database; the PDF writes are timed apart,
-//           and a 10 ms timer in the child's event loop, served as the window
-//           serves it during an import, tells how long a click would wait; then
-//           the contracts list of every figure is read as "Pokaż umowy" reads it.
+//           it, into a fresh reporting database, with both report PDFs; a 10 ms
+//           timer in the event loop the child waits in meanwhile, as the window's
+//           does, tells how long a click would wait; then the contracts list of
+//           every figure is read as "Pokaż umowy" reads it.
 // Floor and import run R times, the engines taking turns; the best run is shown.
 // The server runs need a Firebird server on 127.0.0.1 (scripts/start-test-server.sh)
 // that can read the files under WORK.
@@ -55,6 +55,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -532,17 +533,15 @@ Results childVerify(const QString &host, const QString &lokraPath)
     return r;
 }
 
-// The command line's side of an import, timed: the error report is written as a
-// PDF where the window would preview it, and the window's redraws are stood in
-// for by processing events at most every 50 ms.
+// The command line's side of an import, timed. The import runs on a thread of
+// its own while this thread waits in an event loop, as the window's does; a 10 ms
+// timer there tells how long a click would wait.
 class TimedOutput : public import::ImportOutput
 {
 public:
-    explicit TimedOutput(QString errorPdf) : m_errorPdf(std::move(errorPdf))
+    TimedOutput()
     {
         m_clock.start();
-        m_lastChance = 0;
-        // The event timer: how late a 10 ms timer fires is how long a click waits.
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = m_clock.nsecsElapsed();
@@ -557,68 +556,22 @@ public:
         });
     }
 
-    void start()
-    {
-        m_timer.start();
-        m_lastTick = m_clock.nsecsElapsed();
-        m_lastChance = m_lastTick;
-    }
+    void start() { m_timer.start(); }
 
+    // On the import's thread.
     void setProgress(int percent) override
     {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_progressAt.insert(percent, now);
-        if (percent == 66)
-            m_importPdfStart = now;
-        if (percent == 70 && m_importPdfEnd == 0)
-            m_importPdfEnd = now;
+        m_progressAt.insert(percent, m_clock.nsecsElapsed());
         m_progress = percent;
     }
 
-    void keepResponsive() override
-    {
-        ++m_calls;
-        const qint64 now = m_clock.nsecsElapsed();
-        noteGap(now);
-        if (now - m_lastProcessed >= 50'000'000) {
-            QCoreApplication::processEvents();
-            m_lastProcessed = m_clock.nsecsElapsed();
-        }
-    }
+    // The import has saved the error report as a PDF already, as on the command line.
+    void showErrorReport(const reports::ReportSheet &) override {}
 
-    void showErrorReport(const reports::ReportSheet &errorReport) override
-    {
-        const qint64 start = m_clock.nsecsElapsed();
-        if (m_importPdfEnd == 0)
-            m_importPdfEnd = start;
-        reports::writeSheetPdf(errorReport, reports::SheetKind::ErrorReport, m_errorPdf, [this] { keepResponsive(); });
-        m_errorPdfNs += m_clock.nsecsElapsed() - start;
-    }
-
-    void finish()
-    {
-        noteGap(m_clock.nsecsElapsed());
-        m_timer.stop();
-    }
-
-    void noteGap(qint64 now)
-    {
-        if (now - m_lastChance > m_maxGap) {
-            m_maxGap = now - m_lastChance;
-            m_maxGapAt = m_progressAtLastChance;
-        }
-        m_lastChance = now;
-        m_progressAtLastChance = m_progress;
-    }
+    void finish() { m_timer.stop(); }
 
     void report(Results &r) const
     {
-        r.insert(QStringLiteral("ms.importPdf"),
-                 QString::number(double(m_importPdfEnd - m_importPdfStart) / 1e6, 'f', 1));
-        r.insert(QStringLiteral("ms.errorPdf"), QString::number(double(m_errorPdfNs) / 1e6, 'f', 1));
-        r.insert(QStringLiteral("responsive.calls"), QString::number(m_calls));
-        r.insert(QStringLiteral("responsive.maxGapMs"), QString::number(double(m_maxGap) / 1e6, 'f', 1));
-        r.insert(QStringLiteral("responsive.maxGapAtProgress"), QString::number(m_maxGapAt));
         r.insert(QStringLiteral("responsive.maxTimerDelayMs"), QString::number(double(m_maxDelay) / 1e6, 'f', 1));
         r.insert(QStringLiteral("responsive.maxTimerDelayAtProgress"), QString::number(m_maxDelayAt));
         for (auto it = m_progressAt.cbegin(); it != m_progressAt.cend(); ++it)
@@ -626,27 +579,16 @@ public:
                      QString::number(double(it.value()) / 1e6, 'f', 1));
     }
 
-    qint64 pdfNs() const { return (m_importPdfEnd - m_importPdfStart) + m_errorPdfNs; }
     qint64 nowNs() const { return m_clock.nsecsElapsed(); }
 
 private:
-    QString m_errorPdf;
     QElapsedTimer m_clock;
     QTimer m_timer;
-    QMap<int, qint64> m_progressAt;
-    qint64 m_importPdfStart = 0;
-    qint64 m_importPdfEnd = 0;
-    qint64 m_errorPdfNs = 0;
-    qint64 m_lastChance = 0;
-    qint64 m_lastProcessed = 0;
+    QMap<int, qint64> m_progressAt; // written by the import's thread, read once it has ended
+    std::atomic<int> m_progress = 0;
     qint64 m_lastTick = 0;
-    qint64 m_maxGap = 0;
     qint64 m_maxDelay = 0;
-    int m_maxGapAt = 0;
     int m_maxDelayAt = 0;
-    int m_progress = 0;
-    int m_progressAtLastChance = 0;
-    qint64 m_calls = 0;
 };
 
 Results childImport(const QString &host, const QString &lokraPath, const QString &ksuPath, const QString &home)
@@ -662,7 +604,7 @@ Results childImport(const QString &host, const QString &lokraPath, const QString
     RecordingMessages messages;
     PeriodView view;
     PeriodWorkflow workflow(dm, model, messages, view);
-    TimedOutput output(QDir(home).filePath(QStringLiteral("Eksport/ERR_2013-01-01_2013-06-30.pdf")));
+    TimedOutput output;
     output.start();
     const qint64 start = output.nowNs();
     const bool done = workflow.importPeriod(
@@ -671,7 +613,6 @@ Results childImport(const QString &host, const QString &lokraPath, const QString
     output.finish();
     r.insert(QStringLiteral("done"), done ? QStringLiteral("yes") : QStringLiteral("NO"));
     r.insert(QStringLiteral("ms.total"), QString::number(double(total) / 1e6, 'f', 1));
-    r.insert(QStringLiteral("ms.withoutPdf"), QString::number(double(total - output.pdfNs()) / 1e6, 'f', 1));
     output.report(r);
     r.insert(QStringLiteral("active"), model.shownText(QStringLiteral("Jvl_poz_akt")));
     r.insert(QStringLiteral("importReportRows"), QString::number(workflow.importReport.rowCount()));
@@ -886,8 +827,7 @@ void printEngine(const QString &engine, const ChildRun &floor, const ChildRun &i
             out() << engine << ": " << run->results.value(QStringLiteral("error")) << Qt::endl;
     }
     const double floorMs = num(floor.results, QStringLiteral("ms.total"));
-    const double importMs = num(imp.results, QStringLiteral("ms.withoutPdf"));
-    const double pdfMs = num(imp.results, QStringLiteral("ms.importPdf"));
+    const double importMs = num(imp.results, QStringLiteral("ms.total"));
     const QString host = hostOf(engine);
     out() << Qt::endl
           << "-- " << engine << (host.isEmpty() ? QString() : QStringLiteral(" (") + host + u')') << Qt::endl;
@@ -900,22 +840,14 @@ void printEngine(const QString &engine, const ChildRun &floor, const ChildRun &i
     out() << Qt::endl;
     out() << "floor                        " << seconds(floorMs) << "   (peak memory " << floor.maxRssKb / 1024
           << " MB)" << Qt::endl;
-    out() << "import without the PDFs      " << seconds(importMs) << "   ratio to the floor "
-          << QString::number(importMs / floorMs, 'f', 2) << Qt::endl;
-    out() << "import report PDF            " << seconds(pdfMs) << "   "
-          << QString::number(100.0 * pdfMs / importMs, 'f', 1) << " % of the import ("
-          << imp.results.value(QStringLiteral("importReportRows")) << " table rows)" << Qt::endl;
-    out() << "error report PDF             " << seconds(num(imp.results, QStringLiteral("ms.errorPdf"))) << "   ("
-          << imp.results.value(QStringLiteral("errorReportRows")) << " table rows; the window previews it instead)"
-          << Qt::endl;
-    out() << "import total with the PDFs   " << seconds(num(imp.results, QStringLiteral("ms.total"))) << Qt::endl;
+    out() << "import with both PDFs        " << seconds(importMs) << "   ratio to the floor "
+          << QString::number(importMs / floorMs, 'f', 2) << "   (import report "
+          << imp.results.value(QStringLiteral("importReportRows")) << " table rows, error report "
+          << imp.results.value(QStringLiteral("errorReportRows")) << ")" << Qt::endl;
     out() << "import peak memory           " << imp.maxRssKb / 1024 << " MB" << Qt::endl;
     out() << "slowest contracts list       " << imp.results.value(QStringLiteral("ms.slowestList")) << " ms ("
           << imp.results.value(QStringLiteral("slowestList")) << ")" << Qt::endl;
-    out() << "responsiveness: " << imp.results.value(QStringLiteral("responsive.calls"))
-          << " chances to redraw; longest stretch without one "
-          << imp.results.value(QStringLiteral("responsive.maxGapMs")) << " ms (from progress "
-          << imp.results.value(QStringLiteral("responsive.maxGapAtProgress")) << "); a 10 ms event timer fired at most "
+    out() << "responsiveness: a 10 ms event timer fired at most "
           << imp.results.value(QStringLiteral("responsive.maxTimerDelayMs")) << " ms late (at progress "
           << imp.results.value(QStringLiteral("responsive.maxTimerDelayAtProgress")) << ")" << Qt::endl;
     out() << "progress timeline (ms):";
@@ -957,7 +889,7 @@ int runBenchmark(const Options &o)
         QMap<QString, ChildRun> bestImport;
         for (const QString &engine : o.engines) {
             const ChildRun floor = best(runs[engine].floors, QStringLiteral("ms.total"));
-            bestImport[engine] = best(runs[engine].imports, QStringLiteral("ms.withoutPdf"));
+            bestImport[engine] = best(runs[engine].imports, QStringLiteral("ms.total"));
             printEngine(engine, floor, bestImport[engine]);
         }
         if (o.quotedFloor) {
@@ -972,8 +904,7 @@ int runBenchmark(const Options &o)
             const Results &s = bestImport[QStringLiteral("server")].results;
             out() << Qt::endl
                   << "server/embedded import time: "
-                  << QString::number(num(s, QStringLiteral("ms.withoutPdf")) / num(e, QStringLiteral("ms.withoutPdf")),
-                                     'f', 2)
+                  << QString::number(num(s, QStringLiteral("ms.total")) / num(e, QStringLiteral("ms.total")), 'f', 2)
                   << "; the same figures on both engines: "
                   << (e.value(QStringLiteral("figures")) == s.value(QStringLiteral("figures")) ? "yes" : "NO")
                   << Qt::endl;

@@ -4,7 +4,6 @@
 #include "fbapi.h"
 #include "query.h"
 #include "textcodec.h"
-#include "whilebeating.h"
 
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -321,18 +320,16 @@ void Connection::commitRetaining()
     commitNow();
 }
 
-void Connection::commitNow(const std::function<void()> &heartbeat)
+void Connection::commitNow()
 {
     ITransaction *t = transaction();
-    whileBeating(heartbeat, [this, t] { fb::call(*this, [&](ThrowStatusWrapper *s) { t->commitRetaining(s); }); });
+    fb::call(*this, [&](ThrowStatusWrapper *s) { t->commitRetaining(s); });
 }
 
-void Connection::reopen(const std::function<void()> &heartbeat)
+void Connection::reopen()
 {
-    whileBeating(heartbeat, [this] {
-        close();
-        open();
-    });
+    close();
+    open();
 }
 
 void Connection::rollbackRetaining()
@@ -420,13 +417,8 @@ AtomicWork::~AtomicWork()
 
 void AtomicWork::commit()
 {
-    commit({});
-}
-
-void AtomicWork::commit(const std::function<void()> &heartbeat)
-{
     if (m_savepoint.isEmpty())
-        m_connection.commitNow(heartbeat);
+        m_connection.commitNow();
     else
         m_connection.executeImmediate(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint + QStringLiteral(" ONLY"));
     --m_connection.m_atomicDepth;

@@ -53,10 +53,8 @@ public:
 
     void open();
     void close();
-    // Closes and opens again, calling `heartbeat` every few milliseconds meanwhile:
-    // the embedded engine shuts a large database down when its last attachment
-    // closes, which takes a while.
-    void reopen(const std::function<void()> &heartbeat);
+    // Closes and opens again: a fresh attachment sees what others committed since.
+    void reopen();
     bool isOpen() const { return m_attachment != nullptr; }
     // Asks the server whether the attachment still stands. False when the
     // connection to the server was lost (the handles are then useless); other
@@ -92,7 +90,7 @@ public:
 private:
     friend class Query;
     friend class AtomicWork;
-    void commitNow(const std::function<void()> &heartbeat = {});
+    void commitNow();
     void registerQuery(Query *q);
     void unregisterQuery(Query *q);
     QString attachName() const;
@@ -138,10 +136,6 @@ public:
     AtomicWork(const AtomicWork &) = delete;
     AtomicWork &operator=(const AtomicWork &) = delete;
     void commit();
-    // The same, with `heartbeat` called every few milliseconds while the engine
-    // writes the work to disk (a large unit takes seconds), so that the window
-    // can redraw meanwhile. The heartbeat must not use this connection.
-    void commit(const std::function<void()> &heartbeat);
 
 private:
     Connection &m_connection;

@@ -3,7 +3,6 @@
 #include "connection.h"
 #include "fbapi.h"
 #include "textcodec.h"
-#include "whilebeating.h"
 
 #include <algorithm>
 #include <cstring>
@@ -227,16 +226,14 @@ void Query::execute(std::initializer_list<Param> values)
 
 void Query::execute()
 {
-    // Preparing a long statement takes a while too.
     if (!m_statement)
-        whileBeating(m_heartbeat, [this] { prepare(); });
+        prepare();
     closeCursor();
     m_cursorLost = false;
     IAttachment *attachment = m_connection.attachment();
     ITransaction *transaction = m_connection.transaction();
     const unsigned charSet = m_connection.win1250CharSetId();
-    whileBeating(m_heartbeat, [&] {
-        fb::call(m_connection, [&](ThrowStatusWrapper *s) {
+    fb::call(m_connection, [&](ThrowStatusWrapper *s) {
             IMessageMetadata *inMeta = nullptr;
             QByteArray inBuffer;
             struct Release
@@ -337,8 +334,6 @@ void Query::execute()
                 m_singletonPending = hasOutput;
             }
         });
-    });
-    m_awaitingFirstRow = m_cursor && m_heartbeat;
 }
 
 bool Query::next()
@@ -354,12 +349,8 @@ bool Query::next()
                             .arg(m_connection.databaseName()));
         return false;
     }
-    const auto fetch = [this] {
-        return fb::call(m_connection,
-                        [&](ThrowStatusWrapper *s) { return m_cursor->fetchNext(s, m_outBuffer.data()); });
-    };
-    const int result = m_awaitingFirstRow ? whileBeating(m_heartbeat, fetch) : fetch();
-    m_awaitingFirstRow = false;
+    const int result =
+        fb::call(m_connection, [&](ThrowStatusWrapper *s) { return m_cursor->fetchNext(s, m_outBuffer.data()); });
     if (result != IStatus::RESULT_OK) {
         closeCursor();
         return false;

@@ -85,18 +85,14 @@ using ContractList = std::vector<ContractBalance>;
 ContractList runList(ImportContext &ctx, const QString &sql, std::initializer_list<db::Param> params, int numberColumn,
                      int balanceColumn, int daysLateColumn = -1)
 {
-    // Over a network the rows come in batches, and the server computes each one
-    // while the client waits (Q1 runs P for every row).
-    return ctx.readWhileResponsive([&] {
-        db::Query query(ctx.lokra, sql);
-        query.execute(params);
-        ContractList rows;
-        while (query.next()) {
-            rows.push_back({query.value(numberColumn).toInt(), query.value(balanceColumn).toMoney(),
-                            daysLateColumn < 0 ? 0 : query.value(daysLateColumn).toInt()});
-        }
-        return rows;
-    });
+    db::Query query(ctx.lokra, sql);
+    query.execute(params);
+    ContractList rows;
+    while (query.next()) {
+        rows.push_back({query.value(numberColumn).toInt(), query.value(balanceColumn).toMoney(),
+                        daysLateColumn < 0 ? 0 : query.value(daysLateColumn).toInt()});
+    }
+    return rows;
 }
 
 // Q1 with the days late of each of its contracts at the period's last moment: P
@@ -129,7 +125,7 @@ int writeSection(ImportContext &ctx, std::size_t figure, int row, const QString 
     sheet.setCell(sheet.setCell(0, row, QStringLiteral("Nr umowy")), row, heading);
     ++row;
     for (const ContractBalance &c : contracts) {
-        ctx.output.keepResponsive();
+        ctx.output.contractRead();
         if (takes && !takes(c))
             continue;
         ++count;
@@ -228,10 +224,9 @@ ActiveLostFigures ComputeActiveLostLoans(ImportContext &ctx)
     qint64 lostNumber = 0;
     {
         db::Query query(lokra, LostNumbers);
-        ctx.keepResponsiveWhileWaiting(query);
         query.execute({end, start, end});
         while (query.next()) {
-            ctx.output.keepResponsive();
+            ctx.output.contractRead();
             ++lostNumber;
         }
     }
@@ -241,7 +236,6 @@ ActiveLostFigures ComputeActiveLostLoans(ImportContext &ctx)
     db::Money lostSum;
     {
         db::Query query(lokra, LostLedgerSum);
-        ctx.keepResponsiveWhileWaiting(query);
         query.execute({end, start, end});
         if (query.next())
             lostSum = query.value(0).toMoney();

@@ -67,7 +67,6 @@ QList<PayoutMismatch> PayoutMismatches(ImportContext &ctx)
                        "p.typkonta=1 and d.datadekretu>=:D0 and d.datadekretu<=:D1 and d.koddok='WY' and "
                        "d.infdod<>'ST' group by u.idumowy,u.kwotakredytu having "
                        "sum(d.kwota_wn)-u.kwotakredytu<>0"));
-    ctx.keepResponsiveWhileWaiting(query);
     query.execute({ctx.period.PeriodStart.date(), ctx.period.PeriodEnd.date()});
     QList<PayoutMismatch> out;
     while (query.next())

@@ -26,6 +26,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <future>
+
 namespace import {
 
 namespace {
@@ -40,24 +42,118 @@ void KeepFigureContracts(ImportContext &ctx)
 {
     QHash<QString, QString> clients;
     db::Query query(ctx.lokra, QString::fromLatin1(ContractClients));
-    ctx.keepResponsiveWhileWaiting(query);
     query.execute();
     while (query.next()) {
-        ctx.output.keepResponsive();
+        ctx.output.contractRead();
         clients.insert(query.value(0).toString(), query.value(1).toString());
     }
-    for (store::FigureContract &f : ctx.contracts.figures) {
-        ctx.output.keepResponsive();
+    for (store::FigureContract &f : ctx.contracts.figures)
         f.client = clients.value(f.contract);
-    }
     for (store::UnclassifiedContract &u : ctx.contracts.unclassified)
         u.client = clients.value(u.contract);
-    store::StoreFigureContracts(ctx.ksu, ctx.period.id(), ctx.contracts, [&ctx] { ctx.output.keepResponsive(); });
+    store::StoreFigureContracts(ctx.ksu, ctx.period.id(), ctx.contracts);
 }
+
+// The report files' messages name the files the user knows, not their temporary names.
+QString namedAsFinal(QString message, const QString &staged, const QString &final)
+{
+    if (!staged.isEmpty())
+        message.replace(QDir::toNativeSeparators(staged), QDir::toNativeSeparators(final));
+    return message;
+}
+
+// The import and error reports are laid out and written on a thread of their
+// own, under temporary names beside their final files, while the database work
+// that does not need them goes on; they take their places after the commit. A
+// report that cannot be written does not stop the import: its data are imported
+// all the same, and the failure is told under the file's own name.
+class ReportWriting
+{
+public:
+    explicit ReportWriting(const ImportPlan &plan) : m_plan(plan)
+    {
+        // No other import runs now (the lock): what staged files are there were
+        // left by a killed one.
+        output::StagedFiles::removeLeftovers(QFileInfo(plan.reportPath).absolutePath());
+    }
+    ReportWriting(const ReportWriting &) = delete;
+    ReportWriting &operator=(const ReportWriting &) = delete;
+    ~ReportWriting()
+    {
+        if (m_writing.valid())
+            m_writing.wait();
+    }
+
+    // The sheets are complete: the steps after this one write neither.
+    void start(const ImportContext &ctx)
+    {
+        QList<Report> sheets{{&ctx.importReport, reports::SheetKind::ImportReport, m_plan.reportPath, {}, false, {}}};
+        if (ctx.errorReportDue)
+            sheets.append({&ctx.errorReport, reports::SheetKind::ErrorReport, m_plan.errorPath, {}, false, {}});
+        for (Report &r : sheets) {
+            try {
+                r.staged = m_files.stage(r.final);
+            } catch (const FileError &e) {
+                m_failures << e.message();
+            }
+        }
+        m_writing = std::async(std::launch::async, [sheets]() mutable {
+            for (Report &r : sheets) {
+                if (r.staged.isEmpty())
+                    continue;
+                try {
+                    reports::writeSheetPdf(*r.sheet, r.kind, r.staged);
+                    r.written = true;
+                } catch (const FileError &e) {
+                    r.failure = namedAsFinal(e.message(), r.staged, r.final);
+                }
+            }
+            return sheets;
+        });
+    }
+
+    // Once the import is committed: waits for the files and puts those written
+    // in place. Returns why a report could not be saved, empty when both were.
+    QStringList finish(ImportResult &result)
+    {
+        bool errorReportWritten = false;
+        if (m_writing.valid()) {
+            for (const Report &r : m_writing.get()) {
+                if (!r.failure.isEmpty())
+                    m_failures << r.failure;
+                errorReportWritten |= r.written && r.kind == reports::SheetKind::ErrorReport;
+            }
+        }
+        try {
+            m_files.commit();
+            if (errorReportWritten)
+                result.errorReportPath = m_plan.errorPath;
+        } catch (const FileError &e) {
+            m_failures << e.message();
+        }
+        return m_failures;
+    }
+
+private:
+    struct Report
+    {
+        const reports::ReportSheet *sheet;
+        reports::SheetKind kind;
+        QString final;
+        QString staged;
+        bool written = false;
+        QString failure; // why it was not written
+    };
+
+    const ImportPlan &m_plan;
+    output::StagedFiles m_files;
+    QStringList m_failures;
+    std::future<QList<Report>> m_writing;
+};
 
 // A new period: its key is the last one plus 1, and it takes the rules, the
 // institution data and the loan capital over from the period before it.
-void importNew(ImportContext &ctx, ImportResult &result)
+void importNew(ImportContext &ctx, ReportWriting &writing, ImportResult &result)
 {
     const qint64 source = store::carryOverSource(ctx.ksu, ctx.period.PeriodStart.date());
     ctx.PreviousPeriodId = QString::number(source);
@@ -68,6 +164,7 @@ void importNew(ImportContext &ctx, ImportResult &result)
     ImportActiveLostLoans(ctx);
     ImportInstitutionData(ctx);
     ImportLoanStatistics(ctx);
+    writing.start(ctx);
     KeepFigureContracts(ctx);
     ctx.output.setProgress(75);
     store::CopyCapitalComponents(ctx.ksu, source, ctx.period);
@@ -78,7 +175,7 @@ void importNew(ImportContext &ctx, ImportResult &result)
 // A period imported before, imported again after corrections in Lokra: only
 // what the import computes from Lokra is replaced. The period keeps its key,
 // its rules, its loan capital and the institution data the user edited.
-void importAgain(ImportContext &ctx, qint64 id, ImportResult &result)
+void importAgain(ImportContext &ctx, qint64 id, ReportWriting &writing, ImportResult &result)
 {
     ctx.period.CurrentPeriodId = QString::number(id);
     ctx.PreviousPeriodId = QString::number(store::carryOverSource(ctx.ksu, ctx.period.PeriodStart.date(), id));
@@ -96,6 +193,7 @@ void importAgain(ImportContext &ctx, qint64 id, ImportResult &result)
     ImportInstitutionData(ctx);
     ImportActiveLostLoans(ctx);
     ImportLoanStatistics(ctx);
+    writing.start(ctx);
     KeepFigureContracts(ctx);
     ctx.output.setProgress(75);
     if (!store::HasCapitalChange(ctx.ksu, ctx.period))
@@ -105,12 +203,16 @@ void importAgain(ImportContext &ctx, qint64 id, ImportResult &result)
     ctx.output.setProgress(80);
 }
 
-// The report files' messages name the files the user knows, not their temporary names.
-QString namedAsFinal(QString message, const QString &staged, const QString &final)
+// The period an import makes of the chosen months, open.
+store::OpenPeriod periodOf(const store::PeriodBounds &bounds)
 {
-    if (!staged.isEmpty())
-        message.replace(QDir::toNativeSeparators(staged), QDir::toNativeSeparators(final));
-    return message;
+    store::OpenPeriod period;
+    period.isOpen = true;
+    period.PeriodStart = bounds.start;
+    period.PeriodEnd = bounds.end;
+    period.PeriodStartText = store::FormatDateYMD(bounds.start.date());
+    period.PeriodEndText = store::FormatDateYMD(bounds.end.date());
+    return period;
 }
 
 QString closingMessage(bool overwrite, int errorCount)
@@ -135,70 +237,64 @@ QString errorReportPath(const store::OpenPeriod &period)
     return AppPaths::file(QStringLiteral("Eksport/ERR_%1_%2.pdf").arg(period.PeriodStartText, period.PeriodEndText));
 }
 
-std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &model, Messages &messages,
-                                      ImportOutput &output, const output::OutputGuard &guard,
-                                      reports::ReportSheet &importReport, reports::ReportSheet &errorReport,
-                                      const store::PeriodChoice &choice, const std::function<bool()> &mayReplacePages)
+std::optional<ImportPlan> prepareImport(store::DataModule &dm, Messages &messages, const output::OutputGuard &guard,
+                                        const store::PeriodChoice &choice,
+                                        const std::function<bool()> &mayReplacePages)
 {
-    output.setProgress(0);
-    dm.LOKRA.close();
-    dm.LOKRA.open();
-    importReport.titleLines.clear();
-    errorReport.titleLines.clear();
+    // A fresh attachment, so that the import sees Lokra as it is now.
+    dm.LOKRA.reopen();
     CheckLoanSystemVersion(dm.LOKRA, messages);
     if (!store::isValidPeriodChoice(choice)) {
         messages.showWarning(QStringLiteral("Błędnie podany okres sprawozdawczy !"), QStringLiteral("Błąd!"));
         return std::nullopt;
     }
-    const store::PeriodBounds bounds = store::periodBounds(choice);
+    ImportPlan plan;
+    plan.bounds = store::periodBounds(choice);
     if (!store::requireReportingDatabase(dm.KSU, messages))
         return std::nullopt;
-    const std::optional<qint64> existing = store::findPeriod(dm.KSU, bounds.start.date(), bounds.end.date());
-    if (existing && !messages.askBeforeDestroying(OverwriteQuestion, QStringLiteral("Pytanie")))
+    plan.existing = store::findPeriod(dm.KSU, plan.bounds.start.date(), plan.bounds.end.date());
+    if (plan.existing && !messages.askBeforeDestroying(OverwriteQuestion, QStringLiteral("Pytanie")))
         return std::nullopt;
-
-    // The steps fill a copy of the pages, which the window takes only when the
-    // import has succeeded.
-    store::PageModel pages;
-    pages.assignFrom(model);
-    ImportContext ctx{dm.KSU, dm.LOKRA, pages, messages, output, importReport, errorReport, {},    {},
-                      0,      0,        {},    {},       {},     {},           {},          false, {}};
-    ctx.period.isOpen = true;
-    ctx.period.PeriodStart = bounds.start;
-    ctx.period.PeriodEnd = bounds.end;
-    ctx.period.PeriodStartText = store::FormatDateYMD(bounds.start.date());
-    ctx.period.PeriodEndText = store::FormatDateYMD(bounds.end.date());
-    const QString reportPath = importReportPath(ctx.period);
-    const QString errorPath = errorReportPath(ctx.period);
-    if (!guard.approve(reportPath, output::FileKind::Pdf, messages)
-        || !guard.approve(errorPath, output::FileKind::Pdf, messages) || (mayReplacePages && !mayReplacePages()))
+    const store::OpenPeriod period = periodOf(plan.bounds);
+    plan.reportPath = importReportPath(period);
+    plan.errorPath = errorReportPath(period);
+    if (!guard.approve(plan.reportPath, output::FileKind::Pdf, messages)
+        || !guard.approve(plan.errorPath, output::FileKind::Pdf, messages) || (mayReplacePages && !mayReplacePages()))
         return std::nullopt;
     // Another user may have imported or deleted the period while the questions waited.
-    if (store::findPeriod(dm.KSU, bounds.start.date(), bounds.end.date()) != existing) {
+    if (store::findPeriod(dm.KSU, plan.bounds.start.date(), plan.bounds.end.date()) != plan.existing) {
         messages.showWarning(QStringLiteral("Inny użytkownik zaimportował albo usunął ten okres w czasie, gdy "
                                             "odpowiadałeś na pytania. Zaimportuj dane ponownie."),
                              QStringLiteral("Błąd!"));
         return std::nullopt;
     }
-    // The reports are staged beside their final files. No other import runs now
-    // (the lock), so what staged files are there were left by a killed one.
-    output::StagedFiles::removeLeftovers(QFileInfo(reportPath).absolutePath());
-    output::StagedFiles files;
-    try {
-        ctx.importReportPath = files.stage(reportPath);
-    } catch (const FileError &e) {
-        ctx.filesNotSaved << e.message();
-    }
+    return plan;
+}
+
+ImportResult runImport(store::DataModule &dm, store::PageModel &pages, ImportOutput &output,
+                       reports::ReportSheet &importReport, reports::ReportSheet &errorReport, const ImportPlan &plan)
+{
+    output.setProgress(0);
+    importReport.titleLines.clear();
+    errorReport.titleLines.clear();
+    ImportContext ctx{.ksu = dm.KSU,
+                      .lokra = dm.LOKRA,
+                      .model = pages,
+                      .output = output,
+                      .importReport = importReport,
+                      .errorReport = errorReport,
+                      .period = periodOf(plan.bounds)};
     ImportResult result;
+    ReportWriting writing(plan);
     try {
         db::AtomicWork work(dm.KSU);
-        if (existing)
-            importAgain(ctx, *existing, result);
+        if (plan.existing)
+            importAgain(ctx, *plan.existing, writing, result);
         else
-            importNew(ctx, result);
+            importNew(ctx, writing, result);
         // The import changes the period: a save of it opened before is told.
         ctx.period.stamp = store::BumpPeriodStamp(dm.KSU, ctx.period, -1);
-        work.commit([&output] { output.keepResponsive(); });
+        work.commit();
     } catch (const std::exception &e) {
         throw db::Error(explainFailure(e).text(QStringLiteral("Import przerwany: "),
                                                QStringLiteral("Baza danych programu Tervala pozostała bez zmian.")));
@@ -206,40 +302,21 @@ std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &m
 
     // The period is imported: from here on a report that cannot be saved is told,
     // and the data stay.
-    for (QString &failure : ctx.filesNotSaved)
-        failure = namedAsFinal(failure, ctx.importReportPath, reportPath);
-    if (ctx.errorReportDue) {
-        QString staged;
-        try {
-            staged = files.stage(errorPath);
-            reports::writeSheetPdf(errorReport, reports::SheetKind::ErrorReport, staged);
-            result.errorReportPath = errorPath;
-        } catch (const FileError &e) {
-            ctx.filesNotSaved << namedAsFinal(e.message(), staged, errorPath);
-        }
-    }
-    try {
-        files.commit();
-    } catch (const FileError &e) {
-        ctx.filesNotSaved << e.message();
-        result.errorReportPath.clear();
-    }
-    model.assignFrom(pages);
+    const QStringList filesNotSaved = writing.finish(result);
     QString closing;
-    if (ctx.filesNotSaved.isEmpty()) {
-        closing = closingMessage(existing.has_value(), ctx.errorCount) + QDir::toNativeSeparators(reportPath);
+    if (filesNotSaved.isEmpty()) {
+        closing = closingMessage(plan.existing.has_value(), ctx.errorCount) + QDir::toNativeSeparators(plan.reportPath);
         if (!result.errorReportPath.isEmpty())
-            closing += QStringLiteral("\rRaport błędów zapisany w ") + QDir::toNativeSeparators(errorPath);
+            closing += QStringLiteral("\rRaport błędów zapisany w ") + QDir::toNativeSeparators(plan.errorPath);
     } else {
-        closing =
-            QStringLiteral("Dane zostały zaimportowane, ale nie zapisano raportu:\r") + ctx.filesNotSaved.join(u'\r');
+        closing = QStringLiteral("Dane zostały zaimportowane, ale nie zapisano raportu:\r") + filesNotSaved.join(u'\r');
     }
     for (const QString &note : std::as_const(ctx.closingNotes))
         closing += u'\r' + note;
     result.closing = closing;
     result.errorReportDue = ctx.errorReportDue;
     result.warnings = ctx.warnings;
-    result.reportsSaved = ctx.filesNotSaved.isEmpty();
+    result.reportsSaved = filesNotSaved.isEmpty();
     output.setProgress(100);
     importReport.titleLines.clear();
     result.period = ctx.period;

@@ -35,20 +35,35 @@ struct ImportResult
     QString closing;
 };
 
-// "Zaimportuj dane": turns the chosen months into a reporting period and runs every
-// import step. The whole import is one all-or-nothing unit of the reporting
-// database: on any error it is rolled back and the error is thrown with a note
-// that nothing was changed. Refusals (an invalid period, a declined overwrite)
-// return nothing and change nothing. `model` is filled only when the import
-// succeeded; the sheets hold the import and error reports. `mayReplacePages` is
-// asked once nothing else stands in the way; false ends the import as a refusal.
-// The import report PDF is written under a temporary name and takes its place
-// only after the commit.
-std::optional<ImportResult> runImport(store::DataModule &dm, store::PageModel &model, Messages &messages,
-                                      ImportOutput &output, const output::OutputGuard &guard,
-                                      reports::ReportSheet &importReport, reports::ReportSheet &errorReport,
-                                      const store::PeriodChoice &choice,
-                                      const std::function<bool()> &mayReplacePages = {});
+// What the questions before an import settled: the period, the one it replaces
+// (if any), and where its reports go.
+struct ImportPlan
+{
+    store::PeriodBounds bounds;
+    std::optional<qint64> existing; // the stored period imported again
+    QString reportPath;             // the import report's file
+    QString errorPath;              // the error report's file, written when it has something to say
+};
+
+// "Zaimportuj dane", the part that talks to the user: checks Lokra's version and
+// the chosen months, asks "Przykryc dany okres ?" for a stored period, lets the
+// guard approve the report files and asks `mayReplacePages` once nothing else
+// stands in the way (false ends the import as a refusal). Returns nothing when
+// the import is refused; the refusal has been told.
+std::optional<ImportPlan> prepareImport(store::DataModule &dm, Messages &messages, const output::OutputGuard &guard,
+                                        const store::PeriodChoice &choice,
+                                        const std::function<bool()> &mayReplacePages = {});
+
+// Runs every import step of `plan`, asking nothing, and may run on a thread of
+// its own (nothing else may use `dm` meanwhile). The whole import is one
+// all-or-nothing unit of the reporting database: on any error it is rolled back
+// and the error is thrown with a note that nothing was changed. The steps fill
+// `pages`, a copy of the window's pages which the window takes only when the
+// import succeeded; the sheets hold the import and error reports. Both report
+// PDFs are written under temporary names while the database work goes on and
+// take their places only after the commit.
+ImportResult runImport(store::DataModule &dm, store::PageModel &pages, ImportOutput &output,
+                       reports::ReportSheet &importReport, reports::ReportSheet &errorReport, const ImportPlan &plan);
 
 // Shows what runImport left to tell, in its order: the error report, the steps'
 // warnings, the closing message (a warning when a report file was not saved).

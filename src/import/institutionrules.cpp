@@ -1,7 +1,6 @@
 #include "institutionrules.h"
 
 #include "common/failures.h"
-#include "common/messages.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "importcontext.h"

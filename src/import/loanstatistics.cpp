@@ -1,6 +1,5 @@
 #include "loanstatistics.h"
 
-#include "common/fileerror.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/value.h"
@@ -8,7 +7,6 @@
 #include "importcontext.h"
 #include "loanclassification.h"
 #include "loanqueries.h"
-#include "reports/reportrenderer.h"
 #include "statisticsreport.h"
 #include "store/figurecontracts.h"
 #include "store/pagemodel.h"
@@ -36,11 +34,10 @@ struct ContractRow
 QList<ContractRow> fetchContracts(ImportContext &ctx, const char *sql, QDate first, QDate last)
 {
     db::Query query(ctx.lokra, QString::fromLatin1(sql));
-    ctx.keepResponsiveWhileWaiting(query);
     query.execute({first, last});
     QList<ContractRow> rows;
     while (query.next()) {
-        ctx.output.keepResponsive();
+        ctx.output.contractRead();
         ContractRow row;
         for (int i = 0; i < query.columnCount(); ++i)
             row.columns.append(query.value(i));
@@ -100,11 +97,10 @@ private:
 void Computation::readFirstTranches()
 {
     db::Query query(m_ctx.lokra, QString::fromLatin1(PeriodTranches));
-    m_ctx.keepResponsiveWhileWaiting(query);
     query.execute({m_first, m_last});
     QHash<qint64, Tranches> tranches;
     while (query.next()) {
-        m_ctx.output.keepResponsive();
+        m_ctx.output.contractRead();
         const std::optional<qint64> contract = wholeNumber(query.value(0));
         if (!contract)
             continue;
@@ -127,11 +123,10 @@ void Computation::readFirstTranches()
 void Computation::readMainPkdEntries()
 {
     db::Query query(m_ctx.lokra, QString::fromLatin1(PeriodPkdEntries));
-    m_ctx.keepResponsiveWhileWaiting(query);
     query.execute({m_first, m_last});
     QHash<qint64, PkdEntries> clients;
     while (query.next()) {
-        m_ctx.output.keepResponsive();
+        m_ctx.output.contractRead();
         if (const std::optional<qint64> client = wholeNumber(query.value(0)))
             clients[*client].add(query.value(1), query.value(2), query.value(3), query.value(4));
     }
@@ -200,7 +195,7 @@ void Computation::typePass()
     m_typeRows = fetchContracts(m_ctx, QueryA, m_first, m_last);
     readFirstTranches();
     for (const ContractRow &row : std::as_const(m_typeRows)) {
-        m_ctx.output.keepResponsive();
+        m_ctx.output.contractRead();
         const bool granted = grantedInPeriod(row.id);
         for (const Bracket &b : Brackets) {
             if (row.amount <= db::Money::fromWhole(b.upToZloty)) {
@@ -249,7 +244,7 @@ void Computation::purposePass()
 {
     m_purposeRows = fetchContracts(m_ctx, QueryB, m_first, m_last);
     for (const ContractRow &row : std::as_const(m_purposeRows)) {
-        m_ctx.output.keepResponsive();
+        m_ctx.output.contractRead();
         const bool granted = grantedInPeriod(row.id);
         const QString code = row.columns[2].toString();
         if (code.isEmpty() || code == u"0") {
@@ -286,7 +281,7 @@ void Computation::sectorPass()
     const QList<ContractRow> rows = fetchContracts(m_ctx, QueryC, m_first, m_last);
     readMainPkdEntries();
     for (const ContractRow &row : rows) {
-        m_ctx.output.keepResponsive();
+        m_ctx.output.contractRead();
         const bool granted = grantedInPeriod(row.id);
         const auto [podklasa, dzial] = mainPkd(row.columns[2].toInt());
         const int code = sectorCode(podklasa, dzial);
@@ -310,7 +305,7 @@ void Computation::statusPass()
 {
     const QList<ContractRow> rows = fetchContracts(m_ctx, QueryD, m_first, m_last);
     for (const ContractRow &row : rows) {
-        m_ctx.output.keepResponsive();
+        m_ctx.output.contractRead();
         const bool granted = grantedInPeriod(row.id);
 
         const QDate registered = row.columns[3].toDate();
@@ -403,17 +398,6 @@ LoanStatistics Computation::run()
     statusPass();
 
     m_ctx.output.setProgress(66);
-    // A long report takes a while: the window redraws in the meantime. A report that
-    // cannot be written does not stop the import: its data are imported all the same.
-    if (!m_ctx.importReportPath.isEmpty()) {
-        try {
-            reports::writeSheetPdf(m_ctx.importReport, reports::SheetKind::ImportReport, m_ctx.importReportPath,
-                                   [this] { m_ctx.output.keepResponsive(); });
-        } catch (const FileError &e) {
-            m_ctx.filesNotSaved << e.message();
-        }
-    }
-
     m_errors.Close();
     m_ctx.output.setProgress(70);
     return m_stats;
@@ -424,8 +408,7 @@ LoanStatistics Computation::run()
 LoanStatistics ComputeLoanStatistics(ImportContext &ctx)
 {
     // A fresh attachment, so that every query of the step sees Lokra's current state.
-    // Closing and attaching take a while: the window redraws meanwhile.
-    ctx.lokra.reopen([&ctx] { ctx.output.keepResponsive(); });
+    ctx.lokra.reopen();
     return Computation(ctx).run();
 }
 

@@ -114,8 +114,6 @@ constexpr qreal frameLine = px(1);
 constexpr qreal cellPadding = px(3);
 constexpr qreal minimumColumn = px(30);
 const QColor moneyGreen(192, 220, 192);
-// How many rows are measured between two heartbeats.
-constexpr int rowsPerBeat = 500;
 
 struct Band
 {
@@ -233,14 +231,12 @@ struct TableMeasure
     QList<qreal> rowHeights;
 };
 
-TableMeasure measureTable(const ReportSheet &sheet, CellMeasure &measure, const Heartbeat &heartbeat)
+TableMeasure measureTable(const ReportSheet &sheet, CellMeasure &measure)
 {
     const int rows = sheet.rowCount();
     const int columns = sheet.columnCount();
     QList<QList<CellExtent>> extents(rows);
     for (int r = 0; r < rows; ++r) {
-        if (heartbeat && r % rowsPerBeat == rowsPerBeat - 1)
-            heartbeat();
         const QStringList cells = sheet.row(r);
         extents[r].reserve(columns);
         for (const QString &text : cells)
@@ -250,8 +246,6 @@ TableMeasure measureTable(const ReportSheet &sheet, CellMeasure &measure, const 
     table.columnWidths = columnWidths(extents, columns, sheet.list);
     table.rowHeights.reserve(rows);
     for (int r = 0; r < rows; ++r) {
-        if (heartbeat && r % rowsPerBeat == rowsPerBeat - 1)
-            heartbeat();
         qreal height = 0;
         for (int c = 0; c < columns; ++c) {
             const qreal width = table.columnWidths[c] - 2 * cellPadding;
@@ -295,11 +289,11 @@ QPageLayout sheetPageLayout()
                        QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
 }
 
-SheetPages::SheetPages(const ReportSheet &sheet, SheetKind kind, const Heartbeat &heartbeat) : m_sheet(sheet)
+SheetPages::SheetPages(const ReportSheet &sheet, SheetKind kind) : m_sheet(sheet)
 {
     const BandEnd band = planTitle(kind);
     CellMeasure measure(cellFont(), textOption(Qt::AlignRight));
-    const TableMeasure table = measureTable(sheet, measure, heartbeat);
+    const TableMeasure table = measureTable(sheet, measure);
     m_columnWidths = table.columnWidths;
     qreal left = mm(tableIndentMm) + frameLine;
     for (qreal width : m_columnWidths) {
@@ -472,14 +466,11 @@ void SheetPages::paintRow(QPainter &painter, const RowPart &part, const CellMeas
     }
 }
 
-void paintPages(const SheetPages &pages, QPainter &painter, QPagedPaintDevice &device, int first, int last,
-                const Heartbeat &heartbeat)
+void paintPages(const SheetPages &pages, QPainter &painter, QPagedPaintDevice &device, int first, int last)
 {
     const QSizeF page = SheetPages::pageSize();
     const qreal scale = std::min(device.width() / page.width(), device.height() / page.height());
     for (int number = first; number <= last; ++number) {
-        if (heartbeat)
-            heartbeat();
         if (number > first)
             device.newPage();
         painter.save();
@@ -489,7 +480,7 @@ void paintPages(const SheetPages &pages, QPainter &painter, QPagedPaintDevice &d
     }
 }
 
-void writePdf(const SheetPages &pages, const QString &path, const Heartbeat &heartbeat)
+void writePdf(const SheetPages &pages, const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo target(path);
@@ -508,7 +499,7 @@ void writePdf(const SheetPages &pages, const QString &path, const Heartbeat &hea
         QPainter painter;
         if (!painter.begin(&writer))
             throw FileError(QStringLiteral("Nie można zapisać pliku PDF \"%1\".").arg(shown));
-        paintPages(pages, painter, writer, 1, pages.pageCount(), heartbeat);
+        paintPages(pages, painter, writer, 1, pages.pageCount());
         painter.end();
     }
     // The file takes the old one's place only now, complete; on any failure the
@@ -516,9 +507,9 @@ void writePdf(const SheetPages &pages, const QString &path, const Heartbeat &hea
     file.commit();
 }
 
-void writeSheetPdf(const ReportSheet &sheet, SheetKind kind, const QString &path, const Heartbeat &heartbeat)
+void writeSheetPdf(const ReportSheet &sheet, SheetKind kind, const QString &path)
 {
-    writePdf(SheetPages(sheet, kind, heartbeat), path, heartbeat);
+    writePdf(SheetPages(sheet, kind), path);
 }
 
 } // namespace reports

@@ -28,10 +28,6 @@ QFont sansFont(int pixels, bool bold = false);
 // Landscape A4 with 10 mm margins on every side: the page of every report.
 QPageLayout sheetPageLayout();
 
-// Called now and then while a long sheet is laid out or painted, so that the
-// window can redraw itself in the meantime.
-using Heartbeat = std::function<void()>;
-
 // A page that follows a sheet's table (a chart): it paints in pixels of a 96 dpi
 // page into an area of `size` from the origin, the page's printable area.
 using ExtraPage = std::function<void(QPainter &painter, const QSizeF &size)>;
@@ -47,7 +43,7 @@ using ExtraPage = std::function<void(QPainter &painter, const QSizeF &size)>;
 class SheetPages
 {
 public:
-    SheetPages(const ReportSheet &sheet, SheetKind kind, const Heartbeat &heartbeat = {});
+    SheetPages(const ReportSheet &sheet, SheetKind kind);
     ~SheetPages();
     SheetPages(const SheetPages &) = delete;
     SheetPages &operator=(const SheetPages &) = delete;
@@ -113,15 +109,14 @@ private:
 
 // Paints pages first to last (numbered from 1) on a paged device, each scaled to
 // its page, a new page before each but the first.
-void paintPages(const SheetPages &pages, QPainter &painter, QPagedPaintDevice &device, int first, int last,
-                const Heartbeat &heartbeat = {});
+void paintPages(const SheetPages &pages, QPainter &painter, QPagedPaintDevice &device, int first, int last);
 
 // Writes the pages as a PDF file, whole or not at all: an existing file is
 // replaced without asking (output::OutputGuard asks first), a missing folder is an error. Throws db::Error with a
 // Polish message naming the file when it cannot be written.
-void writePdf(const SheetPages &pages, const QString &path, const Heartbeat &heartbeat = {});
+void writePdf(const SheetPages &pages, const QString &path);
 
 // Lays the sheet out and writes it with writePdf.
-void writeSheetPdf(const ReportSheet &sheet, SheetKind kind, const QString &path, const Heartbeat &heartbeat = {});
+void writeSheetPdf(const ReportSheet &sheet, SheetKind kind, const QString &path);
 
 } // namespace reports

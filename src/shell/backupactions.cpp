@@ -4,6 +4,7 @@
 #include "common/failures.h"
 #include "common/inifile.h"
 #include "common/messages.h"
+#include "common/offthread.h"
 #include "common/outputfiles.h"
 #include "db/connection.h"
 #include "store/backups.h"
@@ -16,13 +17,12 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QProgressDialog>
-#include <QThread>
 #include <QTimer>
 
 #include <atomic>
 #include <exception>
-#include <memory>
-#include <optional>
+
+#include <atomic>
 
 namespace backupactions {
 
@@ -47,27 +47,11 @@ auto withProgress(QWidget *parent, const QString &label, int tables, F &&work)
         if (line.contains(QLatin1String("data for table")))
             ++done;
     };
-    std::optional<decltype(work(count))> result;
-    std::exception_ptr failure;
-    const std::unique_ptr<QThread> worker(QThread::create([&] {
-        try {
-            result.emplace(work(count));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
-    QEventLoop waiting;
-    QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &progress,
                      [&] { progress.setValue(std::min(done.load(), progress.maximum() - 1)); });
     tick.start(100);
-    worker->start();
-    waiting.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    if (failure)
-        std::rethrow_exception(failure);
-    return std::move(*result);
+    return runOffThread([&] { return work(count); }, QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace

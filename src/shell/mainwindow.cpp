@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -74,7 +75,6 @@ MainWindow::MainWindow(store::DataModule &dataModule, Messages *messages, QWidge
                 m_workflow.capitalGroups()),
       m_automaticBackup(dataModule.KSU, *m_messages, backup::WithoutBackup::Ask)
 {
-    m_automaticBackup.setHeartbeat([this] { keepResponsive(); });
     m_workflow.setAutomaticBackup(&m_automaticBackup);
     m_capital.setAutomaticBackup(&m_automaticBackup);
     connect(this, &MainWindow::startupFinished, this, &MainWindow::dailyBackup);
@@ -133,7 +133,7 @@ void MainWindow::buildPages()
         {"Ts_akt_strat", "Aktywne i stracone pożyczki", "Dane dotyczące aktywnych i straconych pożyczek w okresie",
          "La_od", "La_do"},
     };
-    QList<QWidget *> contents;
+    QList<QWidget *> &contents = m_pageContents;
     contents << new pages::InstitutionPage(m_model, *m_messages);
 
     m_capitalPage = new pages::CapitalPage(m_model, m_capital, *m_messages);
@@ -381,31 +381,24 @@ void MainWindow::finishStartupTask()
     m_boxes.shutDown();
     // Pending calls of the task into this thread are delivered (and answered
     // without a box) until it ends.
-    while (!m_startupThread->wait(20))
-        QCoreApplication::processEvents();
+    if (!m_startupThread->isFinished()) {
+        QEventLoop waiting;
+        connect(m_startupThread, &QThread::finished, &waiting, &QEventLoop::quit);
+        waiting.exec();
+    }
+    m_startupThread->wait();
     delete m_startupThread;
     m_startupThread = nullptr;
 }
 
 void MainWindow::bb_zdaneClick()
 {
-    m_lastRedraw.start();
     runAction([this] {
         if (m_workflow.importPeriod(
                 {cb_odmc->currentText(), cb_odrok->currentText(), cb_domc->currentText(), cb_dorok->currentText()},
                 *this))
             spr_imp->setText(QString::number(m_workflow.lastErrorCount()));
     });
-}
-
-void MainWindow::keepResponsive()
-{
-    // The import runs on this thread: let the window draw itself and answer the
-    // user now and then, without slowing the import down.
-    if (m_lastRedraw.isValid() && m_lastRedraw.elapsed() < 50)
-        return;
-    QCoreApplication::processEvents();
-    m_lastRedraw.start();
 }
 
 void MainWindow::showErrorReport(const reports::ReportSheet &errorReport)
@@ -725,6 +718,16 @@ void MainWindow::focusInstitutionName()
 
 void MainWindow::setProgress(int percent)
 {
-    Postep->setValue(percent);
-    keepResponsive();
+    // The import's thread waits until the bar shows its step: the steps are seen
+    // in order, and the window is always in an event loop while an import runs.
+    if (QThread::currentThread() == thread())
+        Postep->setValue(percent);
+    else
+        QMetaObject::invokeMethod(Postep, [this, percent] { Postep->setValue(percent); }, Qt::BlockingQueuedConnection);
+}
+
+void MainWindow::importRunning(bool running)
+{
+    for (QWidget *contents : std::as_const(m_pageContents))
+        contents->setEnabled(!running);
 }

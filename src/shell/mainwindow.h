@@ -9,7 +9,6 @@
 #include "workflow/periodworkflow.h"
 #include "workflow/startuptask.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -123,9 +122,10 @@ private:
     void enablePeriodButtons() override;
     void closePeriod() override;
     void focusInstitutionName() override;
+    // Also the import's progress, from its own thread.
     void setProgress(int percent) override;
+    void importRunning(bool running) override;
     // ImportOutput.
-    void keepResponsive() override;
     void showErrorReport(const reports::ReportSheet &errorReport) override;
 
     store::DataModule &m_dm;
@@ -141,9 +141,9 @@ private:
     AboutBox *m_about = nullptr;
     bool m_activated = false;
     bool m_ending = false;
-    QElapsedTimer m_lastRedraw;
 
     QTabWidget *Pc_struktura = nullptr;
+    QList<QWidget *> m_pageContents; // the fields of each page
     QComboBox *cb_odmc = nullptr;
     QComboBox *cb_odrok = nullptr;
     QComboBox *cb_domc = nullptr;

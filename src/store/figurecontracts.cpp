@@ -4,7 +4,6 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
-#include "db/whilebeating.h"
 #include "fields.h"
 #include "pagemodel.h"
 #include "statisticpairs.h"
@@ -162,29 +161,24 @@ db::Money storedAmount(const QString &text, const QString &name)
 
 } // namespace
 
-void StoreFigureContracts(db::Connection &ksu, qint64 periodId, const FigureContracts &contracts,
-                          const std::function<void()> &heartbeat)
+void StoreFigureContracts(db::Connection &ksu, qint64 periodId, const FigureContracts &contracts)
 {
-    // The lists are put together and written on a thread of their own while the
-    // window redraws: a large fund has hundreds of thousands of lines.
-    db::whileBeating(heartbeat, [&] {
-        QHash<QString, QList<FigureContract>> byColumn;
-        for (const FigureContract &f : contracts.figures)
-            byColumn[f.column].append(f);
-        QList<QList<UnclassifiedContract>> byBreakdown(qsizetype(StatisticGroups.size()));
-        for (const UnclassifiedContract &u : contracts.unclassified)
-            byBreakdown[u.breakdown].append(u);
+    QHash<QString, QList<FigureContract>> byColumn;
+    for (const FigureContract &f : contracts.figures)
+        byColumn[f.column].append(f);
+    QList<QList<UnclassifiedContract>> byBreakdown(qsizetype(StatisticGroups.size()));
+    for (const UnclassifiedContract &u : contracts.unclassified)
+        byBreakdown[u.breakdown].append(u);
 
-        db::Query(ksu, QStringLiteral("delete from LISTY_UMOW where ID_OK=:d0")).execute({periodId});
-        // Every figure and every breakdown has its list, empty ones too: a period
-        // with lists is told from one imported before they were kept.
-        db::Query insert(ksu, QStringLiteral("insert into LISTY_UMOW (ID_OK,KOLUMNA,PODZIAL,LISTA) values "
-                                             "(:d0,:d1,:d2,:d3)"));
-        for (const Figure &f : figures())
-            insert.execute({periodId, f.countColumn, db::Param(), figureList(byColumn.take(f.countColumn))});
-        for (int b = 0; b < int(byBreakdown.size()); ++b)
-            insert.execute({periodId, db::Param(), b, unclassifiedList(byBreakdown[b])});
-    });
+    db::Query(ksu, QStringLiteral("delete from LISTY_UMOW where ID_OK=:d0")).execute({periodId});
+    // Every figure and every breakdown has its list, empty ones too: a period
+    // with lists is told from one imported before they were kept.
+    db::Query insert(ksu, QStringLiteral("insert into LISTY_UMOW (ID_OK,KOLUMNA,PODZIAL,LISTA) values "
+                                         "(:d0,:d1,:d2,:d3)"));
+    for (const Figure &f : figures())
+        insert.execute({periodId, f.countColumn, db::Param(), figureList(byColumn.take(f.countColumn))});
+    for (int b = 0; b < int(byBreakdown.size()); ++b)
+        insert.execute({periodId, db::Param(), b, unclassifiedList(byBreakdown[b])});
 }
 
 bool HasFigureContracts(db::Connection &ksu, qint64 periodId)

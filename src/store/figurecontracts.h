@@ -60,9 +60,7 @@ struct FigureContracts
 };
 
 // Replaces the period's lists by `contracts`; part of the caller's unit of work.
-// `heartbeat` is called now and then, so that the window can redraw meanwhile.
-void StoreFigureContracts(db::Connection &ksu, qint64 periodId, const FigureContracts &contracts,
-                          const std::function<void()> &heartbeat = {});
+void StoreFigureContracts(db::Connection &ksu, qint64 periodId, const FigureContracts &contracts);
 
 // Why a period has no lists; the caller adds how to get them.
 inline constexpr const char *MissingListsCause =

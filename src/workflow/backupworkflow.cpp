@@ -6,7 +6,7 @@
 #include "common/messages.h"
 #include "db/connection.h"
 #include "db/error.h"
-#include "db/whilebeating.h"
+#include "common/offthread.h"
 #include "store/schemacheck.h"
 
 #include <QDir>
@@ -84,8 +84,9 @@ AutomaticBackup::AutomaticBackup(db::Connection &ksu, Messages &messages, Withou
 
 store::BackupOutcome AutomaticBackup::make(const store::BackupSettings &settings, store::BackupReason reason)
 {
+    // The engine writes for a while: the window draws itself meanwhile.
     store::BackupOutcome outcome =
-        db::whileBeating(m_heartbeat, [&] { return store::backupReportingDatabase(m_ksu, settings, reason); });
+        runOffThread([&] { return store::backupReportingDatabase(m_ksu, settings, reason); });
     if (!outcome.onServer)
         store::rotateAutomaticBackups(settings.localFolder, m_ksu.path(), settings.keep);
     return outcome;

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <functional>
 
 class Messages;
 namespace db {
@@ -38,8 +37,6 @@ class AutomaticBackup
 {
 public:
     AutomaticBackup(db::Connection &ksu, Messages &messages, WithoutBackup policy);
-    // Called every few milliseconds while the engine writes (the window redraws).
-    void setHeartbeat(std::function<void()> heartbeat) { m_heartbeat = std::move(heartbeat); }
 
     // The backup before an operation. True when the operation may go on: the
     // backup was made, the user chose to go on without it, or the policy skips it.
@@ -57,7 +54,6 @@ private:
     db::Connection &m_ksu;
     Messages &m_messages;
     WithoutBackup m_policy;
-    std::function<void()> m_heartbeat;
 };
 
 } // namespace backup

@@ -2,6 +2,7 @@
 
 #include "backupworkflow.h"
 #include "common/failures.h"
+#include "common/offthread.h"
 #include "common/messages.h"
 #include "db/connection.h"
 #include "db/error.h"
@@ -19,6 +20,7 @@
 #include "store/schemacheck.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -185,31 +187,39 @@ bool PeriodWorkflow::importPeriod(const store::PeriodChoice &choice, import::Imp
     // Taken once the questions are answered: another user's import, deletion or
     // upgrade is refused meanwhile.
     std::optional<store::ExclusiveLock> lock;
-    const auto result = import::runImport(m_dm, m_model, m_messages, output, outputGuard(), importReport, errorReport,
-                                          choice, [this, &lock, &output, &choice] {
-                                              if (!keepOrDropEdits())
-                                                  return false;
-                                              lock.emplace(m_dm.KSU, store::ExclusiveWork::Import);
-                                              // The lock's attachment took a moment: the window redraws.
-                                              output.keepResponsive();
-                                              return !m_automaticBackup || !overwritesPeriod(choice)
-                                                     || m_automaticBackup->before(store::BackupReason::OverwriteImport);
-                                          });
-    if (!result)
+    const std::optional<import::ImportPlan> plan =
+        import::prepareImport(m_dm, m_messages, outputGuard(), choice, [this, &lock, &choice] {
+            if (!keepOrDropEdits())
+                return false;
+            lock.emplace(m_dm.KSU, store::ExclusiveWork::Import);
+            return !m_automaticBackup || !overwritesPeriod(choice)
+                   || m_automaticBackup->before(store::BackupReason::OverwriteImport);
+        });
+    if (!plan)
         return false;
+    // The steps run on a thread of their own and fill a copy of the pages; the
+    // window draws itself and answers meanwhile, its page fields closed to edits.
+    store::PageModel pages;
+    pages.assignFrom(m_model);
+    const import::ImportResult result = [&] {
+        m_view.importRunning(true);
+        const auto reopenPages = qScopeGuard([this] { m_view.importRunning(false); });
+        return runOffThread([&] { return import::runImport(m_dm, pages, output, importReport, errorReport, *plan); });
+    }();
     // Committed: another user may import or delete now, while this one reads
     // the error report and the closing message.
     lock.reset();
+    m_model.assignFrom(pages);
     m_model.markUnmodified();
-    m_period = result->period;
+    m_period = result.period;
     m_period.institutionStamp = store::ReadInstitutionStamp(m_dm.KSU).counter;
-    m_groups = result->groups;
-    m_lastErrorCount = result->errorCount;
-    m_lastImportReportsSaved = result->reportsSaved;
+    m_groups = result.groups;
+    m_lastErrorCount = result.errorCount;
+    m_lastImportReportsSaved = result.reportsSaved;
     m_view.ShowPeriodLabels(m_period);
     m_view.enablePeriodButtons();
     m_view.setProgress(100);
-    import::TellImportOutcome(*result, m_messages, output, errorReport);
+    import::TellImportOutcome(result, m_messages, output, errorReport);
     return true;
 }
 

@@ -40,6 +40,8 @@ public:
 
     virtual void focusInstitutionName() {}
     virtual void setProgress(int) {}
+    // An import runs on a thread of its own: the page fields take no edits meanwhile.
+    virtual void importRunning(bool) {}
 };
 
 // The contracts behind one count or value field of the open period: those of
