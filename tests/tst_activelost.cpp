@@ -98,9 +98,9 @@ class RecordingOutput : public import::ImportOutput
 {
 public:
     QList<int> progress;
-    int responsiveCalls = 0;
+    int contractReads = 0;
     void setProgress(int percent) override { progress << percent; }
-    void keepResponsive() override { ++responsiveCalls; }
+    void contractRead() override { ++contractReads; }
     void showErrorReport(const reports::ReportSheet &) override {}
 };
 
@@ -116,8 +116,12 @@ struct Import
     RecordingOutput output;
     reports::ReportSheet importReport;
     reports::ReportSheet errorReport;
-    import::ImportContext ctx{ksu, lokra, model,     messages, output, importReport, errorReport, {},    QString(),
-                              0,   0,     QString(), {},       {},     {},           {},          false, {}};
+    import::ImportContext ctx{.ksu = ksu,
+                              .lokra = lokra,
+                              .model = model,
+                              .output = output,
+                              .importReport = importReport,
+                              .errorReport = errorReport};
 
     explicit Import(const QString &lokraScript, QDate first = QDate(2013, 1, 1), QDate last = QDate(2013, 6, 30),
                     bool withReporting = false)
@@ -312,7 +316,7 @@ private slots:
             QCOMPARE(calls.value(5).toInt(), 0);
         }
         QCOMPARE(called, activeContracts);
-        QVERIFY(imp.output.responsiveCalls >= 2 * int(activeContracts.size()));
+        QVERIFY(imp.output.contractReads >= 2 * int(activeContracts.size()));
     }
 
     // Contracts 1..n active with `balance` each, plus the lost ones given.

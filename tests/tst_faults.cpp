@@ -20,6 +20,7 @@
 #include "support/databasedump.h"
 #include "support/firebirdtools.h"
 #include "support/heldhttpserver.h"
+#include "support/silentoutput.h"
 #include "support/workspace.h"
 #include "workflow/periodworkflow.h"
 
@@ -301,8 +302,8 @@ bool isImportFailure(const Entry &e, const QString &cause)
            && endsRolledBack(e.text);
 }
 
-// An import without a window that counts the calls made between contracts and
-// may act on one of them.
+// An import without a window that counts the contracts it reads and may act, on
+// the application's thread, at one of them.
 class HookedOutput : public import::ImportOutput
 {
 public:
@@ -324,10 +325,10 @@ public:
         if (percent == 66)
             callsBeforeReport = calls;
     }
-    void keepResponsive() override
+    void contractRead() override
     {
         if (++calls == actOnCall && action)
-            action();
+            onApplicationThread(action);
     }
     void showErrorReport(const reports::ReportSheet &) override {}
 };

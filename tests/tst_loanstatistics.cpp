@@ -9,6 +9,7 @@
 #include "import/diagnostics.h"
 #include "import/importcontext.h"
 #include "import/loanstatistics.h"
+#include "reports/reportrenderer.h"
 #include "reports/reportsheet.h"
 #include "store/pagemodel.h"
 #include "store/statisticpairs.h"
@@ -26,10 +27,10 @@ class RecordingOutput : public import::ImportOutput
 {
 public:
     QList<int> progress;
-    int responsiveCalls = 0;
+    int contractReads = 0;
     QList<reports::ReportSheet> shownReports;
     void setProgress(int percent) override { progress << percent; }
-    void keepResponsive() override { ++responsiveCalls; }
+    void contractRead() override { ++contractReads; }
     void showErrorReport(const reports::ReportSheet &sheet) override { shownReports << sheet; }
 };
 
@@ -124,8 +125,12 @@ struct Run
     RecordingOutput output;
     reports::ReportSheet importReport;
     reports::ReportSheet errorReport;
-    import::ImportContext ctx{ksu, lokra, model, messages, output, importReport, errorReport, {},    {},
-                              0,   0,     {},    {},       {},     {},           {},          false, {}};
+    import::ImportContext ctx{.ksu = ksu,
+                              .lokra = lokra,
+                              .model = model,
+                              .output = output,
+                              .importReport = importReport,
+                              .errorReport = errorReport};
 
     explicit Run(const QString &inserts)
     {
@@ -146,8 +151,6 @@ struct Run
         ctx.period.PeriodStartText = QStringLiteral("2013-01-01");
         ctx.period.PeriodEndText = QStringLiteral("2013-06-30");
         ctx.PreviousPeriodId = QStringLiteral("0");
-        ctx.importReportPath = ws.path(QStringLiteral("Eksport/IMP_2013-01-01_2013-06-30.pdf"));
-        QDir().mkpath(ws.path(QStringLiteral("Eksport")));
     }
 };
 
@@ -571,7 +574,7 @@ void TestLoanStatistics::pageFiguresAndStoredRow()
     QVERIFY(!row.next());
 
     QCOMPARE(m_fund->output.progress, (QList<int>{46, 50, 54, 58, 62, 66, 70}));
-    QVERIFY(m_fund->output.responsiveCalls > 0);
+    QVERIFY(m_fund->output.contractReads > 0);
 }
 
 void TestLoanStatistics::errorReport()
@@ -719,9 +722,10 @@ void TestLoanStatistics::importReportSections()
 
 void TestLoanStatistics::importReportPdf()
 {
-    QVERIFY(QFile::exists(m_fund->ctx.importReportPath));
+    const QString pdf = m_fund->ws.path(QStringLiteral("IMP_2013-01-01_2013-06-30.pdf"));
+    reports::writeSheetPdf(m_fund->importReport, reports::SheetKind::ImportReport, pdf);
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {m_fund->ctx.importReportPath, QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY(pdftotext.waitForFinished());
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     for (const char *expected :
@@ -782,7 +786,6 @@ void TestLoanStatistics::emptyLedger()
              << "Ilość|0"
              << "Suma pożyczek|0,00";
     QCOMPARE(sheetRowsText(run.importReport, 0), expected);
-    QVERIFY(QFile::exists(run.ctx.importReportPath));
 
     db::Query row(run.ksu, QStringLiteral("select count(*) from POZYCZKI where ID_OK=1 and MIKRO_LS=0 and JVW_300=0"));
     row.execute();

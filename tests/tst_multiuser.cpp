@@ -22,6 +22,7 @@
 #include "support/firebirdtools.h"
 #include "support/rowstext.h"
 #include "support/windowdriver.h"
+#include "support/silentoutput.h"
 #include "support/workspace.h"
 #include "workflow/capitalworkflow.h"
 #include "workflow/periodworkflow.h"
@@ -68,13 +69,13 @@ void prepareFund(Workspace &ws, const QString &host = SharedServer)
 class QuietOutput : public import::ImportOutput
 {
 public:
-    // Runs once, at the first moment the import lets the window redraw.
+    // Runs once, on the application's thread, when the import has read its first contract.
     std::function<void()> duringImport;
     void setProgress(int) override {}
-    void keepResponsive() override
+    void contractRead() override
     {
         if (duringImport)
-            std::exchange(duringImport, {})();
+            onApplicationThread(std::exchange(duringImport, {}));
     }
     // Runs once, while the error report is shown.
     std::function<void()> duringErrorReport;

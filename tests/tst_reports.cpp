@@ -276,10 +276,7 @@ void ReportsTest::longTableBreaksBetweenRows()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("raport.pdf"));
-    int beats = 0;
-    reports::writePdf(pages, path, [&] { ++beats; });
-    // The window is given the chance to redraw at least once a page.
-    QVERIFY(beats >= pages.pageCount());
+    reports::writePdf(pages, path);
     QCOMPARE(pdfInfo(path, QStringLiteral("Pages")).toInt(), pages.pageCount());
     if (rows > 100)
         QVERIFY(pages.pageCount() >= 10);
