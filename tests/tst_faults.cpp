@@ -32,12 +32,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMap>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -898,8 +900,47 @@ private slots:
         QVERIFY(f.open(FirstHalf2013));
     }
 
+    // A box the user opens while an import runs (here a real modal box, opened
+    // from the window's event loop as a click would) does not hold the import up:
+    // the progress goes on while it is open, and the import ends as usual.
+    void importGoesOnWhileABoxIsOpen()
+    {
+        WindowFixture f;
+        f.start();
+        int progressWhileOpen = 0;
+        bool opened = false;
+        QMessageBox *openBox = nullptr;
+        // The box stays open until the import has gone on.
+        f.modals.handler = [&openBox](QDialog *dialog) { return dialog == openBox; };
+        const QMetaObject::Connection hook =
+            QObject::connect(f.progress(), &QProgressBar::valueChanged, f.window.get(), [&](int value) {
+                if (openBox)
+                    progressWhileOpen = value;
+                if (openBox && value >= 70)
+                    openBox->accept();
+                if (opened || value < 10)
+                    return;
+                opened = true;
+                QTimer::singleShot(0, f.window.get(), [&] {
+                    QMessageBox box(QMessageBox::Information, QStringLiteral("Tervala"),
+                                    QStringLiteral("Trwa import danych.\rPoczekaj na jego zakończenie."),
+                                    QMessageBox::Ok, f.window.get());
+                    openBox = &box;
+                    // Should the import stand still, the box is closed after a minute all the same.
+                    QTimer::singleShot(60000, &box, &QMessageBox::accept);
+                    box.exec();
+                    openBox = nullptr;
+                });
+            });
+        const bool imported = f.import(FirstHalf2013);
+        QObject::disconnect(hook);
+        QVERIFY2(imported, qPrintable(f.messages.texts().join(u'|')));
+        QVERIFY(opened);
+        QVERIFY2(progressWhileOpen >= 70, qPrintable(QString::number(progressWhileOpen)));
+    }
+
     // Every command started while an import runs (the window answers the user
-    // between contracts) is refused or does nothing to the database; the import
+    // while the import's thread works) is refused or does nothing to the database; the import
     // ends as it would have without them.
     void controlsDuringAnImport()
     {
@@ -986,8 +1027,9 @@ private slots:
             // The import forgets the chosen group first: no component can be added or removed.
             {"bb_dskl", {}, disabled("bb_dskl"), {}},
             {"bb_uskl", {true}, disabled("bb_uskl"), {}},
-            {"bb_Dzrod", {}, click("bb_Dzrod"), {CommandRunning}},
-            {"bb_Uzrod", {}, click("bb_Uzrod"), {CommandRunning}},
+            // The page fields take no edits while an import fills a copy of them.
+            {"bb_Dzrod", {}, disabled("bb_Dzrod"), {}},
+            {"bb_Uzrod", {}, disabled("bb_Uzrod"), {}},
         };
         verifyEveryControlTried(w, trials);
         f.modals.handler = [](QDialog *dialog) {
