@@ -238,8 +238,7 @@ QString errorReportPath(const store::OpenPeriod &period)
 }
 
 std::optional<ImportPlan> prepareImport(store::DataModule &dm, Messages &messages, const output::OutputGuard &guard,
-                                        const store::PeriodChoice &choice,
-                                        const std::function<bool()> &mayReplacePages)
+                                        const store::PeriodChoice &choice, const std::function<bool()> &mayReplacePages)
 {
     // A fresh attachment, so that the import sees Lokra as it is now.
     dm.LOKRA.reopen();

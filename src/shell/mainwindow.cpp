@@ -723,7 +723,8 @@ void MainWindow::setProgress(int percent)
     if (QThread::currentThread() == thread())
         Postep->setValue(percent);
     else
-        QMetaObject::invokeMethod(Postep, [this, percent] { Postep->setValue(percent); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            Postep, [this, percent] { Postep->setValue(percent); }, Qt::BlockingQueuedConnection);
 }
 
 void MainWindow::importRunning(bool running)

@@ -4,9 +4,9 @@
 #include "common/failures.h"
 #include "common/inifile.h"
 #include "common/messages.h"
+#include "common/offthread.h"
 #include "db/connection.h"
 #include "db/error.h"
-#include "common/offthread.h"
 #include "store/schemacheck.h"
 
 #include <QDir>

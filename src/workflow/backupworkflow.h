@@ -4,7 +4,6 @@
 
 #include <QString>
 
-
 class Messages;
 namespace db {
 class Connection;

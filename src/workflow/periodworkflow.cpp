@@ -2,8 +2,8 @@
 
 #include "backupworkflow.h"
 #include "common/failures.h"
-#include "common/offthread.h"
 #include "common/messages.h"
+#include "common/offthread.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
