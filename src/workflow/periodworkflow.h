@@ -40,6 +40,9 @@ public:
 
     virtual void focusInstitutionName() {}
     virtual void setProgress(int) {}
+    // A notice that needs no answer, shown where it does not stop the user (the
+    // window's status bar); false when the view has no such place.
+    virtual bool showStatus(const QString &) { return false; }
 };
 
 // The contracts behind one count or value field of the open period: those of
