@@ -6,10 +6,10 @@
 #include "support/workspace.h"
 
 #include <QDialogButtonBox>
-#include <QSignalSpy>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 // Where an installed copy keeps its files, and the dialog that makes TV.ini on the
@@ -219,12 +219,10 @@ private slots:
                                            << "ksu.fdb" << QList<bool>{} << QStringList{"to ten sam plik"} << false;
         QTest::newRow("old Lokra, not wanted")
             << "ksu.fdb"
-            << "stara.fdb" << QList<bool>{false}
-            << QStringList{"Brak wymaganej wersji orpogramowania lokra"} << false;
+            << "stara.fdb" << QList<bool>{false} << QStringList{"Brak wymaganej wersji orpogramowania lokra"} << false;
         QTest::newRow("old Lokra, wanted")
             << "ksu.fdb"
-            << "stara.fdb" << QList<bool>{true}
-            << QStringList{"Brak wymaganej wersji orpogramowania lokra"} << true;
+            << "stara.fdb" << QList<bool>{true} << QStringList{"Brak wymaganej wersji orpogramowania lokra"} << true;
         QTest::newRow("both right") << "ksu.fdb"
                                     << "lokra.fdb" << QList<bool>{} << QStringList{} << true;
     }
@@ -238,7 +236,7 @@ private slots:
         Workspace ws;
         ws.createReportingDatabase();
         ws.createDatabase(QStringLiteral("lokra.fdb"), lokraDemoScript());
-        ws.createLokraDatabase(QStringLiteral("4.15A"), QStringLiteral("stara.fdb"));
+        ws.createLokraDatabase(QStringLiteral("15.9Z"), QStringLiteral("stara.fdb"));
         QFile text(ws.path(QStringLiteral("notatki.txt")));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("To nie jest baza danych.\n");

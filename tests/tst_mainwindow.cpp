@@ -213,23 +213,32 @@ private slots:
         QTest::addColumn<QString>("taken");
         QTest::addColumn<QString>("expected");
         QTest::newRow("first letter") << "Zapisz zmiany"
-                                      << "" << "&Zapisz zmiany";
+                                      << ""
+                                      << "&Zapisz zmiany";
         QTest::newRow("no word's first letter free") << "Zapisz zmiany"
-                                                     << "z" << "Z&apisz zmiany";
+                                                     << "z"
+                                                     << "Z&apisz zmiany";
         QTest::newRow("another word") << "Kopia zapasowa bazy"
-                                      << "kz" << "Kopia zapasowa &bazy";
+                                      << "kz"
+                                      << "Kopia zapasowa &bazy";
         QTest::newRow("inside a word") << "Usuń okres"
-                                       << "uo" << "U&suń okres";
+                                       << "uo"
+                                       << "U&suń okres";
         QTest::newRow("Latin before Polish") << "Łódź"
-                                             << "" << "Łó&dź";
+                                             << ""
+                                             << "Łó&dź";
         QTest::newRow("a Polish letter when nothing else") << "Łódź"
-                                                           << "dz" << "&Łódź";
+                                                           << "dz"
+                                                           << "&Łódź";
         QTest::newRow("kept") << "Za&importuj dane"
-                              << "i" << "Za&importuj dane";
+                              << "i"
+                              << "Za&importuj dane";
         QTest::newRow("not after a tab") << "Pomoc\tF1"
-                                         << "pomc" << "Pomoc\tF1";
+                                         << "pomc"
+                                         << "Pomoc\tF1";
         QTest::newRow("&& is no accelerator") << "A && B"
-                                              << "" << "&A && B";
+                                              << ""
+                                              << "&A && B";
     }
     // The letter chosen is free and, where possible, begins a word.
     void accelerators()

@@ -21,12 +21,12 @@ using namespace store;
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QStatusBar>
-#include <QTabWidget>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 
 using Kind = RecordingMessages::Kind;
@@ -565,7 +565,7 @@ private slots:
         onNextModal<ReportPreview>([&](ReportPreview *preview) {
             onNextModal<QFileDialog>([&](QFileDialog *dialog) {
                 proposed = dialog->selectedFiles().value(0);
-                dialog->accept();
+                static_cast<QDialog *>(dialog)->accept();
             });
             preview->exportAction()->trigger();
             written = proposed;

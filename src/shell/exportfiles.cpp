@@ -4,7 +4,6 @@
 #include "common/messages.h"
 #include "filedialogs.h"
 
-
 QString askSavePath(QWidget *parent, const QString &caption, const QString &filter, const QString &suffix,
                     const QString &name)
 {

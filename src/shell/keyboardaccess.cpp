@@ -91,8 +91,7 @@ public:
             return false;
         auto *dialog = qobject_cast<QDialog *>(watched);
         // Qt's own dialogs (their class names start with Q) come with accelerators.
-        if (!dialog || QByteArray(dialog->metaObject()->className()).startsWith('Q')
-            || dialog->property(Done).toBool())
+        if (!dialog || QByteArray(dialog->metaObject()->className()).startsWith('Q') || dialog->property(Done).toBool())
             return false;
         dialog->setProperty(Done, true);
         assignAccelerators(dialog, {});

@@ -10,6 +10,7 @@
 class QAction;
 class QMainWindow;
 class QMenu;
+class QObject;
 class QPushButton;
 class QWidget;
 

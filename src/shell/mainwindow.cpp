@@ -14,13 +14,13 @@
 #include "pages/statisticspage.h"
 #include "periodcomparisonwindow.h"
 #include "reportpreview.h"
-#include "storedperiodsbox.h"
 #include "reports/xmlreport.h"
 #include "store/datamodule.h"
 #include "store/history.h"
 #include "store/periods.h"
 #include "store/schemacheck.h"
 #include "store/schemaupgrade.h"
+#include "storedperiodsbox.h"
 #include "workflow/unlock.h"
 
 #include <QApplication>

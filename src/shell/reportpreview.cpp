@@ -37,9 +37,9 @@ ReportPreview::ReportPreview(const reports::ReportSheet &sheet, reports::SheetKi
       m_guard(std::move(guard))
 {
     m_pages->appendPages(extraPages);
-    m_proposedName = filedialogs::proposedName(
-        kind == reports::SheetKind::ErrorReport ? QStringLiteral("Raport_bledow") : QStringLiteral("Raport"),
-        QStringLiteral(".pdf"));
+    m_proposedName = filedialogs::proposedName(kind == reports::SheetKind::ErrorReport ? QStringLiteral("Raport_bledow")
+                                                                                       : QStringLiteral("Raport"),
+                                               QStringLiteral(".pdf"));
     setWindowTitle(QStringLiteral("Podgląd wydruku"));
     printer()->setPageLayout(reports::sheetPageLayout());
     printer()->setDocName(m_pages->title());

@@ -247,8 +247,8 @@ void SetupDialog::finishCheck()
         return;
     }
     if (!verdict.doubts.isEmpty()
-        && !m_messages->askYesNo(verdict.doubts.join(separator) + separator + QStringLiteral("Zapisać ustawienia mimo to?"),
-                                 Caption))
+        && !m_messages->askYesNo(
+            verdict.doubts.join(separator) + separator + QStringLiteral("Zapisać ustawienia mimo to?"), Caption))
         return;
     if (writeSettings())
         QDialog::accept();
@@ -271,10 +271,10 @@ bool SetupDialog::writeSettings()
         return false;
     }
     if (m_replacing)
-        m_messages->showInformation(QStringLiteral("Ustawienia zapisano w pliku %1 (poprzednie zachowano w pliku %2). "
-                                                   "Obowiązują od następnego uruchomienia programu.")
-                                        .arg(QDir::toNativeSeparators(m_settingsFile),
-                                             QDir::toNativeSeparators(backupFile())),
-                                    Caption);
+        m_messages->showInformation(
+            QStringLiteral("Ustawienia zapisano w pliku %1 (poprzednie zachowano w pliku %2). "
+                           "Obowiązują od następnego uruchomienia programu.")
+                .arg(QDir::toNativeSeparators(m_settingsFile), QDir::toNativeSeparators(backupFile())),
+            Caption);
     return true;
 }

@@ -20,8 +20,7 @@ bool hasTable(db::Connection &connection, const QString &table)
 }
 
 // Opens `connection` by the connection procedure; an error naming why when it does not open.
-bool open(db::Connection &connection, const store::DatabaseSettings &settings, const QString &name,
-          QStringList &errors)
+bool open(db::Connection &connection, const store::DatabaseSettings &settings, const QString &name, QStringList &errors)
 {
     connection.setDescription(name.toLower());
     if (store::connectDatabase(connection, settings) != store::ConnectResult::Failed)
