@@ -21,7 +21,7 @@ void rememberFolderOf(const QString &path)
 
 QString startFolder()
 {
-    const QString last = windowmemory::lastFolder();
+    QString last = windowmemory::lastFolder();
     if (!last.isEmpty())
         return last;
     const QString exportFolder = AppPaths::file(QStringLiteral("Eksport"));
@@ -55,8 +55,7 @@ QString askSaveFile(QWidget *parent, const QString &caption, const QString &filt
 QString askOpenFile(QWidget *parent, const QString &caption, const QString &filter)
 {
     const QString last = windowmemory::lastFolder();
-    const QString path =
-        QFileDialog::getOpenFileName(parent, caption, last.isEmpty() ? AppPaths::home() : last, filter);
+    QString path = QFileDialog::getOpenFileName(parent, caption, last.isEmpty() ? AppPaths::home() : last, filter);
     rememberFolderOf(path);
     return path;
 }
