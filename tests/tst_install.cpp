@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 // Where an installed copy keeps its files, and the dialog that makes TV.ini on the
@@ -147,7 +148,7 @@ private slots:
         QVERIFY(QFileInfo(created).isFile());
         QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("Path_ksu"))->text(), created);
         clickBox(dialog, QDialogButtonBox::Ok);
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.result(), int(QDialog::Accepted), 30000);
 
         const IniFile ini = IniFile::read(ws.path(QStringLiteral("TV.ini")));
         QCOMPARE(ini.value("Settings", "Path_ksu", "absent"), created);
@@ -195,6 +196,109 @@ private slots:
         for (QString &m : messages)
             m.replace(QStringLiteral("%1"), ws.path());
         QCOMPARE(recorded.texts(), messages);
+    }
+
+    // OK opens both databases before anything is written and says what is wrong:
+    // a database that does not open, one of the other kind (the two swapped), an
+    // old Lokra (written only when the user still wants it).
+    void setupChecksBothDatabases_data()
+    {
+        QTest::addColumn<QString>("reporting");
+        QTest::addColumn<QString>("lokra");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QStringList>("said"); // a part of each message, in order
+        QTest::addColumn<bool>("written");
+        QTest::newRow("swapped") << "lokra.fdb"
+                                 << "ksu.fdb" << QList<bool>{}
+                                 << QStringList{"jest bazą danych programu Lokra, nie bazą sprawozdań",
+                                                "jest bazą sprawozdań programu Tervala, nie bazą programu Lokra"}
+                                 << false;
+        QTest::newRow("a text file") << "notatki.txt"
+                                     << "lokra.fdb" << QList<bool>{} << QStringList{"nie daje się otworzyć"} << false;
+        QTest::newRow("one file for both") << "ksu.fdb"
+                                           << "ksu.fdb" << QList<bool>{} << QStringList{"to ten sam plik"} << false;
+        QTest::newRow("old Lokra, not wanted")
+            << "ksu.fdb"
+            << "stara.fdb" << QList<bool>{false} << QStringList{"Brak wymaganej wersji orpogramowania lokra"} << false;
+        QTest::newRow("old Lokra, wanted")
+            << "ksu.fdb"
+            << "stara.fdb" << QList<bool>{true} << QStringList{"Brak wymaganej wersji orpogramowania lokra"} << true;
+        QTest::newRow("both right") << "ksu.fdb"
+                                    << "lokra.fdb" << QList<bool>{} << QStringList{} << true;
+    }
+    void setupChecksBothDatabases()
+    {
+        QFETCH(QString, reporting);
+        QFETCH(QString, lokra);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QStringList, said);
+        QFETCH(bool, written);
+        Workspace ws;
+        ws.createReportingDatabase();
+        ws.createDatabase(QStringLiteral("lokra.fdb"), lokraDemoScript());
+        ws.createLokraDatabase(QStringLiteral("15.9Z"), QStringLiteral("stara.fdb"));
+        QFile text(ws.path(QStringLiteral("notatki.txt")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("To nie jest baza danych.\n");
+        text.close();
+        RecordingMessages recorded;
+        recorded.scriptAnswers(answers);
+        SetupDialog dialog(ws.path(QStringLiteral("TV.ini")), &recorded);
+        dialog.show();
+        dialog.findChild<QLineEdit *>(QStringLiteral("Path_ksu"))->setText(ws.path(reporting));
+        dialog.findChild<QLineEdit *>(QStringLiteral("Path"))->setText(ws.path(lokra));
+        QSignalSpy checked(&dialog, &SetupDialog::checkFinished);
+        // Enter in a field is OK.
+        QTest::keyClick(dialog.findChild<QLineEdit *>(QStringLiteral("Path")), Qt::Key_Return);
+        QVERIFY(checked.wait(30000));
+        const QStringList texts = recorded.texts();
+        QCOMPARE(texts.size(), said.size() ? 1 : 0);
+        for (const QString &part : said)
+            QVERIFY2(texts.first().contains(part), qPrintable(texts.first()));
+        QCOMPARE(recorded.unansweredQuestions(), 0);
+        QCOMPARE(QFileInfo::exists(ws.path(QStringLiteral("TV.ini"))), written);
+        QCOMPARE(dialog.result(), int(written ? QDialog::Accepted : QDialog::Rejected));
+        if (!written) {
+            // Esc leaves without writing.
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            QVERIFY(!dialog.isVisible());
+            QVERIFY(!QFileInfo::exists(ws.path(QStringLiteral("TV.ini"))));
+        }
+    }
+
+    // From the menu the dialog shows TV.ini as it is, keeps the lines it does not
+    // show and a copy of the previous file.
+    void setupReplacesTvIniKeepingACopy()
+    {
+        Workspace ws;
+        ws.createReportingDatabase();
+        ws.createDatabase(QStringLiteral("lokra.fdb"), lokraDemoScript());
+        ws.createReportingDatabase(QStringLiteral("druga.fdb"));
+        ws.writeEmbeddedIni();
+        const QByteArray before = [&] {
+            QFile f(ws.path(QStringLiteral("TV.ini")));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        RecordingMessages recorded;
+        SetupDialog dialog(ws.path(QStringLiteral("TV.ini")), &recorded);
+        dialog.show();
+        auto *reporting = dialog.findChild<QLineEdit *>(QStringLiteral("Path_ksu"));
+        QCOMPARE(reporting->text(), ws.path(QStringLiteral("ksu.fdb")));
+        QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("Path"))->text(), ws.path(QStringLiteral("lokra.fdb")));
+        reporting->setText(ws.path(QStringLiteral("druga.fdb")));
+        QSignalSpy checked(&dialog, &SetupDialog::checkFinished);
+        clickBox(dialog, QDialogButtonBox::Ok);
+        QVERIFY(checked.wait(30000));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(recorded.texts().size(), 1);
+        QVERIFY2(recorded.texts().first().startsWith(QStringLiteral("Ustawienia zapisano")),
+                 qPrintable(recorded.texts().first()));
+        const IniFile ini = IniFile::read(ws.path(QStringLiteral("TV.ini")));
+        QCOMPARE(ini.value("Settings", "Path_ksu", "absent"), ws.path(QStringLiteral("druga.fdb")));
+        QCOMPARE(ini.value("Settings", "UpdateServer", "absent"), QString::fromLatin1(NoUpdateServer));
+        QFile copy(dialog.backupFile());
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), before);
     }
 };
 

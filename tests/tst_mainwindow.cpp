@@ -1,5 +1,6 @@
 #include "common/messages.h"
 #include "pages/numericedit.h"
+#include "shell/keyboardaccess.h"
 #include "shell/mainwindow.h"
 #include "shell/widgetmessages.h"
 #include "store/datamodule.h"
@@ -7,6 +8,7 @@
 #include "support/windowdriver.h"
 #include "support/workspace.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -89,10 +91,10 @@ private slots:
         QCOMPARE(child<QProgressBar>(window, "Postep")->maximum(), 100);
         QStringList menu;
         for (QAction *a : window.menuBar()->actions().first()->menu()->actions())
-            menu << a->text();
+            menu << QString(a->text()).remove(u'&');
         QCOMPARE(menu, (QStringList{"O programie", "Wczytanie słownika składników", "Instalacja wersji", "Usuń okres",
                                     "Kopia zapasowa bazy", "Przywróć z kopii", "Zwolnij blokadę", "Porównanie okresów",
-                                    "", "Zamknięcie programu"}));
+                                    "Ustawienia programu", "", "Zamknięcie programu"}));
         // Deleting a period waits, as opening one does, for the reporting database.
         auto *deletePeriod = window.findChild<QAction *>("UsunOkres");
         QVERIFY(!deletePeriod->isEnabled());
@@ -205,6 +207,127 @@ private slots:
             QTRY_VERIFY2(cutFigure(edits).isEmpty(), qPrintable(cutFigure(edits)));
         }
     }
+    void accelerators_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first letter") << "Zapisz zmiany"
+                                      << ""
+                                      << "&Zapisz zmiany";
+        QTest::newRow("no word's first letter free") << "Zapisz zmiany"
+                                                     << "z"
+                                                     << "Z&apisz zmiany";
+        QTest::newRow("another word") << "Kopia zapasowa bazy"
+                                      << "kz"
+                                      << "Kopia zapasowa &bazy";
+        QTest::newRow("inside a word") << "Usuń okres"
+                                       << "uo"
+                                       << "U&suń okres";
+        QTest::newRow("Latin before Polish") << "Łódź"
+                                             << ""
+                                             << "Łó&dź";
+        QTest::newRow("a Polish letter when nothing else") << "Łódź"
+                                                           << "dz"
+                                                           << "&Łódź";
+        QTest::newRow("kept") << "Za&importuj dane"
+                              << "i"
+                              << "Za&importuj dane";
+        QTest::newRow("not after a tab") << "Pomoc\tF1"
+                                         << "pomc"
+                                         << "Pomoc\tF1";
+        QTest::newRow("&& is no accelerator") << "A && B"
+                                              << ""
+                                              << "&A && B";
+    }
+    // The letter chosen is free and, where possible, begins a word.
+    void accelerators()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, taken);
+        QFETCH(QString, expected);
+        QSet<QChar> letters;
+        for (QChar c : taken)
+            letters.insert(c);
+        QCOMPARE(keys::withAccelerator(text, letters), expected);
+    }
+
+    // Every button and menu item has an Alt letter, and no two that can be reached
+    // at one time share one: a page's buttons with the menu bar's titles, a
+    // menu's items among themselves. The frame's commands are in the menu
+    // "Okres" too, enabled with their buttons.
+    void everyCommandHasItsAccelerator()
+    {
+        Workspace ws;
+        ws.makeHome();
+        store::DataModule dm;
+        RecordingMessages messages;
+        MainWindow window(dm, &messages);
+        QSet<QChar> bar;
+        for (QAction *a : window.menuBar()->actions()) {
+            QVERIFY2(!keys::acceleratorOf(a->text()).isNull(), qPrintable(a->text()));
+            bar.insert(keys::acceleratorOf(a->text()));
+            QSet<QChar> items;
+            for (QAction *item : a->menu()->actions()) {
+                if (item->isSeparator())
+                    continue;
+                const QChar letter = keys::acceleratorOf(item->text());
+                QVERIFY2(!letter.isNull() && !items.contains(letter), qPrintable(item->text()));
+                items.insert(letter);
+            }
+        }
+        QCOMPARE(bar.size(), window.menuBar()->actions().size());
+        auto *pages = child<QTabWidget>(window, "Pc_struktura");
+        for (int i = 0; i < pages->count(); ++i) {
+            QSet<QChar> page = bar;
+            for (QAbstractButton *b : pages->widget(i)->findChildren<QAbstractButton *>()) {
+                if (b->text().isEmpty() || b->inherits("QToolButton"))
+                    continue;
+                const QChar letter = keys::acceleratorOf(b->text());
+                QVERIFY2(!letter.isNull() && !page.contains(letter),
+                         qPrintable(pages->tabText(i) + QStringLiteral(": ") + b->text()));
+                page.insert(letter);
+            }
+        }
+        QCOMPARE(child<QPushButton>(window, "bb_zapisw")->text(), QStringLiteral("&Zapisz zmiany"));
+
+        auto *save = window.findChild<QAction *>("bb_zapisw_menu");
+        QVERIFY(save);
+        QCOMPARE(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(window.findChild<QAction *>("bb_druk_menu")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+        QVERIFY(!save->isEnabled());
+        child<QPushButton>(window, "bb_zapisw")->setEnabled(true);
+        QVERIFY(save->isEnabled());
+    }
+
+    // F10 opens the first menu; Alt pressed and let go alone moves into the menu bar.
+    void menuByKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("F10") << int(Qt::Key_F10);
+        QTest::newRow("Alt") << int(Qt::Key_Alt);
+    }
+    void menuByKeyboard()
+    {
+        QFETCH(int, key);
+        Workspace ws;
+        ws.makeHome();
+        store::DataModule dm;
+        RecordingMessages messages;
+        ws.createReportingDatabase();
+        ws.writeEmbeddedIni();
+        MainWindow window(dm, &messages);
+        QVERIFY(startWindow(window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        child<QLineEdit>(window, "e_nazwa_inst")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_COMPARE(window.menuBar()->activeAction(), window.menuBar()->actions().first());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
     // Enter takes the box's default answer and Esc answers Nie: before what deletes
     // or overwrites, neither of them destroys anything.
     void questionsDefaultToTheSafeAnswer_data()

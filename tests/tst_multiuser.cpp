@@ -733,8 +733,7 @@ private slots:
         QVERIFY(startWindow(window));
         messages.clear();
         openPeriodInWindow(window, FirstHalf2013);
-        QVERIFY2(messages.texts().contains(QStringLiteral("Podany okres był już importowany i można go edytować")),
-                 qPrintable(messages.texts().join(u'|')));
+        QVERIFY2(window.workflow().period().isOpen, qPrintable(messages.texts().join(u'|')));
         const QString control = store::PageModel::statisticsControls().first();
         window.model().setText(control, QStringLiteral("77"));
 

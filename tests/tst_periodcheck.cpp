@@ -337,7 +337,7 @@ private slots:
         openPeriodInWindow(window, {"07", "2013", "12", "2013"});
         QVERIFY(window.workflow().period().isOpen);
         QVERIFY(check->isEnabled());
-        QCOMPARE(check->text(), QStringLiteral("Kontrola danych"));
+        QCOMPARE(check->text().remove(u'&'), QStringLiteral("Kontrola danych"));
 
         QTest::mouseClick(check, Qt::LeftButton);
         FindingsDialog *dialog = window.findingsDialog();
@@ -368,7 +368,7 @@ private slots:
         // After one correction the check runs again from the list and shows what is left.
         window.model().setText(QStringLiteral("e_mail_inst"), QStringLiteral("biuro@fundusz.pl"));
         auto *again = dialog->findChild<QPushButton *>(QStringLiteral("bb_sprawdz"));
-        QCOMPARE(again->text(), QStringLiteral("Sprawdź ponownie"));
+        QCOMPARE(again->text().remove(u'&'), QStringLiteral("Sprawdź ponownie"));
         QTest::mouseClick(again, Qt::LeftButton);
         QVERIFY(dialog->isVisible());
         QCOMPARE(list->topLevelItemCount(), 1);

@@ -2,7 +2,9 @@
 #include "db/error.h"
 #include "db/query.h"
 #include "db/sqlscript.h"
+#include "shell/filedialogs.h"
 #include "shell/mainwindow.h"
+#include "shell/reportpreview.h"
 #include "store/periods.h"
 #include "workflow/periodworkflow.h"
 
@@ -16,10 +18,15 @@ using namespace store;
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 
 using Kind = RecordingMessages::Kind;
@@ -474,6 +481,102 @@ private slots:
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Escape);
         QCOMPARE(messages.texts(), QStringList(questions, QStringLiteral("Czy na pewno chcesz wyjść z programu ?")));
         QCOMPARE(window.isVisible(), !ends);
+    }
+
+    // The stored periods are offered the latest first, the one opened last chosen
+    // (else the latest); choosing one fills the four combos. An opening says so in
+    // the status bar, not in a box; the status bar names the period, the database
+    // and the user.
+    void storedPeriodsAndStatusBar()
+    {
+        WindowFixture w;
+        MainWindow &window = w.window;
+        const auto periodTexts = [](MainWindow &win) {
+            QStringList texts;
+            for (const char *name : {"cb_odmc", "cb_odrok", "cb_domc", "cb_dorok"})
+                texts << win.findChild<QComboBox *>(name)->currentText();
+            return texts;
+        };
+        auto *list = window.findChild<QComboBox *>("cb_okres");
+        QVERIFY(list);
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        QCOMPARE(items, (QStringList{QStringLiteral("01.2013–06.2013"), QStringLiteral("02.2012–02.2012")}));
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(periodTexts(window), (QStringList{"01", "2013", "06", "2013"}));
+        QCOMPARE(window.findChild<QLabel *>("StatusBaza")->text(),
+                 QStringLiteral("Baza: ") + w.f.ws.path(QStringLiteral("ksu.fdb")));
+        QCOMPARE(window.findChild<QLabel *>("StatusUzytkownik")->text(), QStringLiteral("Użytkownik: SYSDBA"));
+        QCOMPARE(window.findChild<QLabel *>("StatusOkres")->text(), QStringLiteral("Okres: żaden nie jest otwarty"));
+
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(periodTexts(window), (QStringList{"02", "2012", "02", "2012"}));
+        QTest::mouseClick(window.findChild<QPushButton *>("bb_edycja"), Qt::LeftButton);
+        QCOMPARE(window.workflow().period().CurrentPeriodId, QStringLiteral("2"));
+        QCOMPARE(w.messages.texts(), QStringList());
+        QCOMPARE(window.statusBar()->currentMessage(), OpenedInfo);
+        QCOMPARE(window.findChild<QLabel *>("StatusOkres")->text(), QStringLiteral("Okres: 2012-02-01 – 2012-02-29"));
+
+        // The next start proposes the period opened last.
+        {
+            store::DataModule dm;
+            RecordingMessages messages;
+            MainWindow next(dm, &messages);
+            QVERIFY(startWindow(next));
+            QCOMPARE(next.findChild<QComboBox *>("cb_okres")->currentText(), QStringLiteral("02.2012–02.2012"));
+            QCOMPARE(periodTexts(next), (QStringList{"02", "2012", "02", "2012"}));
+        }
+
+        // A deleted period leaves the list.
+        w.messages.scriptAnswers({true});
+        window.findChild<QAction *>("UsunOkres")->trigger();
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->itemText(0), QStringLiteral("01.2013–06.2013"));
+        QCOMPARE(window.findChild<QLabel *>("StatusOkres")->text(), QStringLiteral("Okres: żaden nie jest otwarty"));
+    }
+
+    // Without the mouse: Enter presses the focused button, Ctrl+S saves and Ctrl+P
+    // previews the summary from any page, and "Zapisz jako PDF" proposes the
+    // summary's name with the period's days in Eksport.
+    void keyboardAndProposedNames()
+    {
+        WindowFixture w;
+        MainWindow &window = w.window;
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *open = window.findChild<QPushButton *>("bb_edycja");
+        open->setFocus();
+        QTest::keyClick(open, Qt::Key_Return);
+        QVERIFY(window.workflow().period().isOpen);
+
+        auto *pages = window.findChild<QTabWidget *>("Pc_struktura");
+        pages->setCurrentIndex(3);
+        window.model().setText("Jvl_mal", QStringLiteral("7"));
+        w.messages.clear();
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("Dane zaktualizowane")});
+        QVERIFY(!window.workflow().hasUnsavedEdits());
+
+        QVERIFY(QDir().mkpath(w.f.ws.path(QStringLiteral("Eksport"))));
+        QString proposed;
+        QString written;
+        onNextModal<ReportPreview>([&](ReportPreview *preview) {
+            onNextModal<QFileDialog>([&](QFileDialog *dialog) {
+                proposed = dialog->selectedFiles().value(0);
+                static_cast<QDialog *>(dialog)->accept();
+            });
+            preview->exportAction()->trigger();
+            written = proposed;
+            preview->close();
+        });
+        QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+        const QString expected = w.f.ws.path(QStringLiteral("Eksport/Podsumowanie_2013-01-01_2013-06-30.pdf"));
+        QCOMPARE(proposed, expected);
+        QVERIFY(QFileInfo(written).isFile());
+        // The next dialog opens where the last one saved.
+        QCOMPARE(filedialogs::startFolder(), w.f.ws.path(QStringLiteral("Eksport")));
     }
 
     void aboutBoxShowsTheSettings()

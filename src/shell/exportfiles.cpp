@@ -2,15 +2,12 @@
 
 #include "common/csv.h"
 #include "common/messages.h"
+#include "filedialogs.h"
 
-#include <QFileDialog>
-
-QString askSavePath(QWidget *parent, const QString &caption, const QString &filter, const QString &suffix)
+QString askSavePath(QWidget *parent, const QString &caption, const QString &filter, const QString &suffix,
+                    const QString &name)
 {
-    QString path = QFileDialog::getSaveFileName(parent, caption, QString(), filter);
-    if (path.isEmpty() || path.endsWith(suffix, Qt::CaseInsensitive))
-        return path;
-    return path + suffix;
+    return filedialogs::askSaveFile(parent, caption, filter, suffix, name);
 }
 
 bool exportCsvFile(const QString &path, const QList<QStringList> &rows, const output::OutputGuard &guard,

@@ -12,9 +12,10 @@
 class Messages;
 class QWidget;
 
-// Asks where to save a file; `suffix` (".csv") is added to a name without it.
-// Empty when the user cancelled.
-QString askSavePath(QWidget *parent, const QString &caption, const QString &filter, const QString &suffix);
+// Asks where to save a file, proposing `name` in the folder used last (or Eksport);
+// `suffix` (".csv") is added to a name without it. Empty when the user cancelled.
+QString askSavePath(QWidget *parent, const QString &caption, const QString &filter, const QString &suffix,
+                    const QString &name);
 
 // Writes `rows` as a CSV file once the guard approved `path`; a refusal or a
 // failure is shown and gives false.

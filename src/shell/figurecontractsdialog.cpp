@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/numberformat.h"
 #include "exportfiles.h"
+#include "filedialogs.h"
 #include "reportpreview.h"
 
 #include <QDialogButtonBox>
@@ -216,12 +217,18 @@ bool FigureContractsDialog::exportCsv(const QString &path)
 void FigureContractsDialog::bb_csvClick()
 {
     const QString path = askSavePath(this, QStringLiteral("Eksport do CSV"), QStringLiteral("Pliki CSV (*.csv)"),
-                                     QStringLiteral(".csv"));
+                                     QStringLiteral(".csv"), proposedName(QStringLiteral(".csv")));
     if (!path.isEmpty())
         exportCsv(path);
 }
 
 void FigureContractsDialog::bb_drukujClick()
 {
-    ReportPreview::showModal(shownSheet(), reports::SheetKind::ImportReport, m_messages, m_guard, this);
+    ReportPreview::showModal(shownSheet(), reports::SheetKind::ImportReport, m_messages, m_guard, this, {},
+                             proposedName(QStringLiteral(".pdf")));
+}
+
+QString FigureContractsDialog::proposedName(const QString &suffix) const
+{
+    return filedialogs::proposedName(QStringLiteral("Umowy_") + m_explanation.figure.countControl, suffix);
 }

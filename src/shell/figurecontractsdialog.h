@@ -50,6 +50,9 @@ private:
     QList<int> shownOrder() const;
     void showFoot();
 
+    // "Umowy_<count field>_<the period's days>" + `suffix`.
+    QString proposedName(const QString &suffix) const;
+
     FigureExplanation m_explanation;
     QString m_periodText;
     Messages &m_messages;

@@ -3,6 +3,7 @@
 #include "aboutbox.h"
 #include "backupactions.h"
 #include "figurecontractsdialog.h"
+#include "filedialogs.h"
 #include "findingsdialog.h"
 #include "manual.h"
 #include "pages/activelostpage.h"
@@ -19,6 +20,7 @@
 #include "store/periods.h"
 #include "store/schemacheck.h"
 #include "store/schemaupgrade.h"
+#include "storedperiodsbox.h"
 #include "workflow/unlock.h"
 
 #include <QApplication>
@@ -83,8 +85,12 @@ MainWindow::MainWindow(store::DataModule &dataModule, Messages *messages, QWidge
     resize(1264, 744);
     buildPages();
     buildMenu();
+    buildPeriodMenu();
     buildHelpMenu();
+    buildKeyboardAccess();
     m_about = new AboutBox(this);
+    buildStatusBar();
+    connect(this, &MainWindow::startupFinished, this, &MainWindow::loadStoredPeriods);
 }
 
 MainWindow::~MainWindow()
@@ -187,6 +193,7 @@ void MainWindow::buildPages()
     // The period frame takes the tab positions between the telephone and the
     // founding date, and the saving buttons those after the e-mail.
     QList<QWidget *> tabOrder{findChild<QWidget *>(QStringLiteral("e_tel_inst")),
+                              cb_okres,
                               cb_odmc,
                               cb_odrok,
                               cb_domc,
@@ -241,7 +248,16 @@ QWidget *MainWindow::buildPeriodFrame()
     column->setContentsMargins(0, 0, 0, 0);
 
     auto *period = new QGroupBox(QStringLiteral("Dane"));
-    auto *grid = new QGridLayout(period);
+    auto *periodColumn = new QVBoxLayout(period);
+    // The periods stored already, to be chosen instead of typed.
+    cb_okres = new StoredPeriodsBox;
+    auto *storedLabel = new QLabel(QStringLiteral("Zapi&sane okresy:"));
+    storedLabel->setBuddy(cb_okres);
+    periodColumn->addWidget(storedLabel);
+    periodColumn->addWidget(cb_okres);
+    connect(cb_okres, &StoredPeriodsBox::periodChosen, this, &MainWindow::choosePeriod);
+    auto *grid = new QGridLayout;
+    periodColumn->addLayout(grid);
     cb_odmc = periodCombo("cb_odmc", 1, 12, 60);
     cb_odrok = periodCombo("cb_odrok", store::FirstPeriodYear, store::lastPeriodYear(), 80);
     cb_domc = periodCombo("cb_domc", 1, 12, 60);
@@ -252,11 +268,11 @@ QWidget *MainWindow::buildPeriodFrame()
     grid->addWidget(cb_odrok, 1, 1);
     grid->addWidget(cb_domc, 1, 2);
     grid->addWidget(cb_dorok, 1, 3);
-    bb_zdane = button("bb_zdane", QStringLiteral("Zaimportuj dane"), false);
-    bb_edycja = button("bb_edycja", QStringLiteral("Edycja okresu"), false);
+    bb_zdane = button("bb_zdane", QStringLiteral("Za&importuj dane"), false);
+    bb_edycja = button("bb_edycja", QStringLiteral("&Edycja okresu"), false);
     connect(bb_edycja, &QPushButton::clicked, this, &MainWindow::bb_edycjaClick);
     connect(bb_zdane, &QPushButton::clicked, this, &MainWindow::bb_zdaneClick);
-    bb_porownanie = button("bb_porownanie", QStringLiteral("Porównanie okresów"), false);
+    bb_porownanie = button("bb_porownanie", QStringLiteral("Po&równanie okresów"), false);
     connect(bb_porownanie, &QPushButton::clicked, this, &MainWindow::bb_porownanieClick);
     grid->addWidget(bb_zdane, 2, 0, 1, 4);
     grid->addWidget(bb_edycja, 3, 0, 1, 4);
@@ -265,14 +281,14 @@ QWidget *MainWindow::buildPeriodFrame()
 
     auto *saving = new QGroupBox(QStringLiteral("Zapisywanie danych"));
     auto *savingColumn = new QVBoxLayout(saving);
-    bb_zapisw = button("bb_zapisw", QStringLiteral("Zapisz zmiany"), false);
+    bb_zapisw = button("bb_zapisw", QStringLiteral("&Zapisz zmiany"), false);
     connect(bb_zapisw, &QPushButton::clicked, this, &MainWindow::bb_zapiswClick);
-    bb_zapis = button("bb_zapis", QStringLiteral("Zapisz do pliku"), false);
+    bb_zapis = button("bb_zapis", QStringLiteral("Zapisz do p&liku"), false);
     bb_zapis->setToolTip(QStringLiteral("Zapis i wysłanie danych do KSU"));
-    bb_druk = button("bb_druk", QStringLiteral("Drukuj dane"), false);
+    bb_druk = button("bb_druk", QStringLiteral("&Drukuj dane"), false);
     connect(bb_zapis, &QPushButton::clicked, this, &MainWindow::bb_zapisClick);
     connect(bb_druk, &QPushButton::clicked, this, &MainWindow::bb_drukClick);
-    bb_kontrola = button("bb_kontrola", QStringLiteral("Kontrola danych"), false);
+    bb_kontrola = button("bb_kontrola", QStringLiteral("&Kontrola danych"), false);
     bb_kontrola->setToolTip(QStringLiteral("Sprawdza spójność danych okresu przed zapisem do pliku"));
     connect(bb_kontrola, &QPushButton::clicked, this, &MainWindow::bb_kontrolaClick);
     savingColumn->addWidget(bb_zapisw);
@@ -283,7 +299,7 @@ QWidget *MainWindow::buildPeriodFrame()
     savingColumn->addWidget(bb_druk);
     column->addWidget(saving);
 
-    bb_wyjscie = button("bb_wyjscie", QStringLiteral("Wyjście"), true);
+    bb_wyjscie = button("bb_wyjscie", QStringLiteral("&Wyjście"), true);
     connect(bb_wyjscie, &QPushButton::clicked, this, &QWidget::close);
     column->addWidget(bb_wyjscie);
     column->addStretch(1);
@@ -292,7 +308,7 @@ QWidget *MainWindow::buildPeriodFrame()
 
 void MainWindow::buildMenu()
 {
-    QMenu *menu = menuBar()->addMenu(QStringLiteral("Menu"));
+    QMenu *menu = menuBar()->addMenu(QStringLiteral("&Menu"));
     menu->setObjectName(QStringLiteral("Menu"));
     QAction *about = menu->addAction(QStringLiteral("O programie"));
     about->setObjectName(QStringLiteral("Oprogramie1"));
@@ -320,6 +336,9 @@ void MainWindow::buildMenu()
     m_comparePeriods->setObjectName(QStringLiteral("Porownanieokresow1"));
     m_comparePeriods->setEnabled(false); // with the button, once the reporting database is open
     connect(m_comparePeriods, &QAction::triggered, this, &MainWindow::bb_porownanieClick);
+    QAction *settings = menu->addAction(QStringLiteral("Ustawienia programu"));
+    settings->setObjectName(QStringLiteral("Ustawienia1"));
+    connect(settings, &QAction::triggered, this, &MainWindow::Ustawienia1Click);
     menu->addSeparator();
     QAction *quit = menu->addAction(QStringLiteral("Zamknięcie programu"));
     quit->setObjectName(QStringLiteral("Zamknij"));
@@ -416,10 +435,12 @@ void MainWindow::bb_edycjaClick()
 
 void MainWindow::deletePeriod()
 {
-    runAction([this] {
-        m_workflow.deletePeriod(
-            {cb_odmc->currentText(), cb_odrok->currentText(), cb_domc->currentText(), cb_dorok->currentText()});
-    });
+    const store::PeriodChoice choice{cb_odmc->currentText(), cb_odrok->currentText(), cb_domc->currentText(),
+                                     cb_dorok->currentText()};
+    bool deleted = false;
+    runAction([&] { deleted = m_workflow.deletePeriod(choice); });
+    if (deleted)
+        periodDeleted(choice);
 }
 
 void MainWindow::bb_porownanieClick()
@@ -505,7 +526,8 @@ void MainWindow::bb_drukClick()
     // The database is free again while the user looks at the preview.
     if (built)
         ReportPreview::showModal(m_workflow.importReport, reports::SheetKind::ImportReport, *m_messages,
-                                 m_workflow.outputGuard(), this);
+                                 m_workflow.outputGuard(), this, {},
+                                 filedialogs::proposedName(QStringLiteral("Podsumowanie"), QStringLiteral(".pdf")));
 }
 
 bool MainWindow::savePeriodForClosing()
@@ -687,6 +709,7 @@ void MainWindow::ShowPeriodLabels(const store::OpenPeriod &period)
                                   : QStringLiteral("do ") + period.PeriodEndText);
         label->show();
     }
+    periodShown(period);
 }
 
 void MainWindow::enablePeriodButtons()
@@ -708,6 +731,7 @@ void MainWindow::closePeriod()
     for (QLabel *label : std::as_const(m_periodLabels))
         label->hide();
     m_capitalPage->periodOpened(false);
+    periodClosed();
 }
 
 void MainWindow::focusInstitutionName()

@@ -3,6 +3,7 @@
 #include "import/importcontext.h"
 #include "pages/capitalpage.h"
 #include "store/pagemodel.h"
+#include "store/storedperiods.h"
 #include "widgetmessages.h"
 #include "workflow/backupworkflow.h"
 #include "workflow/capitalworkflow.h"
@@ -14,6 +15,7 @@
 #include <functional>
 
 class AboutBox;
+class StoredPeriodsBox;
 class FigureContractsDialog;
 class FindingsDialog;
 class QComboBox;
@@ -101,6 +103,10 @@ private:
     QWidget *pageHeader(const QString &title, const char *fromName, const char *toName);
     void buildMenu();
     void buildHelpMenu();
+    // "Okres": the period frame's commands, reachable from every page.
+    void buildPeriodMenu();
+    // Accelerators, F10 and Alt for the menu, Enter on buttons.
+    void buildKeyboardAccess();
     void FormActivate();
     // Saves with the confirmation; false when the save failed or was refused.
     bool savePeriodForClosing();
@@ -125,6 +131,19 @@ private:
     // Also the import's progress, from its own thread.
     void setProgress(int percent) override;
     void importRunning(bool running) override;
+    bool showStatus(const QString &text) override;
+
+    // The status bar and the list of stored periods (mainwindowstatus.cpp).
+    void buildStatusBar();
+    // The stored periods, once the start-up task has connected the reporting database.
+    void loadStoredPeriods();
+    // The four combos show `period`.
+    void choosePeriod(const store::StoredPeriod &period);
+    void periodShown(const store::OpenPeriod &period);
+    void periodClosed();
+    void periodDeleted(const store::PeriodChoice &choice);
+    // "Ustawienia programu": TV.ini in the set-up dialog, for the next start.
+    void Ustawienia1Click();
     // ImportOutput.
     void showErrorReport(const reports::ReportSheet &errorReport) override;
 
@@ -164,4 +183,8 @@ private:
     QProgressBar *Postep = nullptr;
     QLabel *spr_imp = nullptr;
     QList<QLabel *> m_periodLabels;
+    StoredPeriodsBox *cb_okres = nullptr;
+    QLabel *m_statusPeriod = nullptr;
+    QLabel *m_statusDatabase = nullptr;
+    QLabel *m_statusUser = nullptr;
 };

@@ -277,7 +277,7 @@ bool PeriodComparisonWindow::exportChart(const QString &path)
 void PeriodComparisonWindow::bb_csvClick()
 {
     const QString path = askSavePath(this, QStringLiteral("Eksport do CSV"), QStringLiteral("Pliki CSV (*.csv)"),
-                                     QStringLiteral(".csv"));
+                                     QStringLiteral(".csv"), QStringLiteral("Porownanie_okresow.csv"));
     if (!path.isEmpty())
         exportCsv(path);
 }
@@ -285,12 +285,12 @@ void PeriodComparisonWindow::bb_csvClick()
 void PeriodComparisonWindow::bb_drukujClick()
 {
     ReportPreview::showModal(m_comparison.sheet(), reports::SheetKind::ImportReport, m_messages, m_guard, this,
-                             charts::chartPages(printedCharts()));
+                             charts::chartPages(printedCharts()), QStringLiteral("Porownanie_okresow.pdf"));
 }
 
 void PeriodComparisonWindow::askAndExportChart(const QString &caption, const QString &filter, const QString &suffix)
 {
-    const QString path = askSavePath(this, caption, filter, suffix);
+    const QString path = askSavePath(this, caption, filter, suffix, QStringLiteral("Wykres") + suffix);
     if (!path.isEmpty())
         exportChart(path);
 }

@@ -2,9 +2,9 @@
 
 #include "common/fileerror.h"
 #include "common/messages.h"
+#include "filedialogs.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QPainter>
 #include <QPrinter>
 #include <QToolBar>
@@ -37,6 +37,9 @@ ReportPreview::ReportPreview(const reports::ReportSheet &sheet, reports::SheetKi
       m_guard(std::move(guard))
 {
     m_pages->appendPages(extraPages);
+    m_proposedName = filedialogs::proposedName(kind == reports::SheetKind::ErrorReport ? QStringLiteral("Raport_bledow")
+                                                                                       : QStringLiteral("Raport"),
+                                               QStringLiteral(".pdf"));
     setWindowTitle(QStringLiteral("Podgląd wydruku"));
     printer()->setPageLayout(reports::sheetPageLayout());
     printer()->setDocName(m_pages->title());
@@ -57,9 +60,11 @@ ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::showModal(const reports::ReportSheet &sheet, reports::SheetKind kind, Messages &messages,
                               const output::OutputGuard &guard, QWidget *parent,
-                              const QList<reports::ExtraPage> &extraPages)
+                              const QList<reports::ExtraPage> &extraPages, const QString &proposedName)
 {
     ReportPreview preview(sheet, kind, messages, guard, parent, extraPages);
+    if (!proposedName.isEmpty())
+        preview.setProposedName(proposedName);
     // A landscape page needs room: the preview opens as large as the window.
     preview.resize(parent ? parent->size() : QSize(1200, 800));
     preview.exec();
@@ -76,11 +81,11 @@ void ReportPreview::print(QPrinter *printer)
 
 void ReportPreview::askAndExport()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz jako PDF"), QString(),
-                                                      QStringLiteral("Pliki PDF (*.pdf)"));
-    if (path.isEmpty())
-        return;
-    exportTo(path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf"));
+    const QString path =
+        filedialogs::askSaveFile(this, QStringLiteral("Zapisz jako PDF"), QStringLiteral("Pliki PDF (*.pdf)"),
+                                 QStringLiteral(".pdf"), m_proposedName);
+    if (!path.isEmpty())
+        exportTo(path);
 }
 
 bool ReportPreview::exportTo(const QString &path)

@@ -25,9 +25,12 @@ public:
     ~ReportPreview() override;
 
     // Shows the preview of the sheet and returns when the user has closed it.
+    // "Zapisz jako PDF" proposes `proposedName` (by default "Raport" and the open
+    // period's days).
     static void showModal(const reports::ReportSheet &sheet, reports::SheetKind kind, Messages &messages,
                           const output::OutputGuard &guard, QWidget *parent = nullptr,
-                          const QList<reports::ExtraPage> &extraPages = {});
+                          const QList<reports::ExtraPage> &extraPages = {}, const QString &proposedName = {});
+    void setProposedName(const QString &name) { m_proposedName = name; }
 
     const reports::SheetPages &pages() const { return *m_pages; }
     QAction *exportAction() const { return m_export; }
@@ -44,4 +47,5 @@ private:
     Messages &m_messages;
     output::OutputGuard m_guard;
     QAction *m_export = nullptr;
+    QString m_proposedName;
 };

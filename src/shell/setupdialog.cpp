@@ -7,9 +7,11 @@
 #include "common/outputfiles.h"
 #include "store/schema.h"
 #include "widgetmessages.h"
+#include "workflow/settingscheck.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,7 +36,6 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &tex
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -61,54 +63,93 @@ SetupDialog::SetupDialog(const QString &settingsFile, Messages *messages, QWidge
     setWindowTitle(Caption);
     m_chooseFile = [this](const QString &caption, bool newFile) {
         const QString filter = QStringLiteral("Bazy danych Firebird (*.fdb *.FDB);;Wszystkie pliki (*)");
-        return newFile ? QFileDialog::getSaveFileName(this, caption, QDir::homePath(), filter)
-                       : QFileDialog::getOpenFileName(this, caption, QDir::homePath(), filter);
+        // The dialog opens where the database named so far lies.
+        QString folder = QFileInfo(m_reportingPath->text().trimmed()).absolutePath();
+        if (m_reportingPath->text().trimmed().isEmpty() || !QFileInfo(folder).isDir())
+            folder = QDir::homePath();
+        return newFile ? QFileDialog::getSaveFileName(this, caption, folder, filter)
+                       : QFileDialog::getOpenFileName(this, caption, folder, filter);
     };
     m_password->setEchoMode(QLineEdit::Password);
     m_host->setPlaceholderText(QStringLiteral("puste: pliki baz na tym komputerze"));
 
-    auto *intro = new QLabel(QStringLiteral("Nie znaleziono pliku ustawień TV.ini. Wskaż bazę danych sprawozdań "
-                                            "i bazę danych programu Lokra; ustawienia zostaną zapisane w pliku %1.")
-                                 .arg(QDir::toNativeSeparators(settingsFile)),
-                             this);
+    QFile previous(settingsFile);
+    if (previous.open(QIODevice::ReadOnly)) {
+        m_previous = previous.readAll();
+        m_replacing = true;
+    }
+    const IniFile ini = IniFile::parse(m_previous);
+    for (auto [edit, key] : {std::pair{m_reportingPath, "Path_ksu"}, std::pair{m_lokraPath, "Path"},
+                             std::pair{m_host, "Host"}, std::pair{m_user, "user"}, std::pair{m_password, "password"}})
+        edit->setText(ini.value(QStringLiteral("Settings"), QString::fromLatin1(key), QString()));
+    const QString file = QDir::toNativeSeparators(settingsFile);
+    auto *intro = new QLabel(
+        m_replacing ? QStringLiteral("Ustawienia z pliku %1. Przed zapisaniem zmian program sprawdzi obie bazy "
+                                     "danych, a poprzedni plik zachowa jako %2. Nowe ustawienia obowiązują od "
+                                     "następnego uruchomienia programu.")
+                          .arg(file, QDir::toNativeSeparators(backupFile()))
+                    : QStringLiteral("Nie znaleziono pliku ustawień TV.ini. Wskaż bazę danych sprawozdań "
+                                     "i bazę danych programu Lokra; ustawienia zostaną zapisane w pliku %1.")
+                          .arg(file),
+        this);
     intro->setWordWrap(true);
 
-    QPushButton *chooseReporting = makeButton(this, QStringLiteral("bb_wybierzKsu"), QStringLiteral("Wybierz…"));
-    QPushButton *create = makeButton(this, QStringLiteral("bb_utworzKsu"), QStringLiteral("Utwórz nową…"));
-    QPushButton *chooseLokra = makeButton(this, QStringLiteral("bb_wybierzLokra"), QStringLiteral("Wybierz…"));
+    QPushButton *chooseReporting = makeButton(this, QStringLiteral("bb_wybierzKsu"), QStringLiteral("&Wybierz…"));
+    QPushButton *create = makeButton(this, QStringLiteral("bb_utworzKsu"), QStringLiteral("&Utwórz nową…"));
+    QPushButton *chooseLokra = makeButton(this, QStringLiteral("bb_wybierzLokra"), QStringLiteral("W&ybierz…"));
     connect(chooseReporting, &QPushButton::clicked, this, &SetupDialog::chooseReportingDatabase);
     connect(create, &QPushButton::clicked, this, &SetupDialog::createReportingDatabase);
     connect(chooseLokra, &QPushButton::clicked, this, &SetupDialog::chooseLokraDatabase);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Baza danych sprawozdań:"), row(this, m_reportingPath, {chooseReporting, create}));
-    form->addRow(QStringLiteral("Baza danych programu Lokra:"), row(this, m_lokraPath, {chooseLokra}));
-    form->addRow(QStringLiteral("Serwer bazy danych:"), m_host);
-    form->addRow(QStringLiteral("Użytkownik:"), m_user);
-    form->addRow(QStringLiteral("Hasło:"), m_password);
+    form->addRow(QStringLiteral("&Baza danych sprawozdań:"), row(this, m_reportingPath, {chooseReporting, create}));
+    form->addRow(QStringLiteral("Baza danych programu &Lokra:"), row(this, m_lokraPath, {chooseLokra}));
+    form->addRow(QStringLiteral("&Serwer bazy danych:"), m_host);
+    form->addRow(QStringLiteral("Uży&tkownik:"), m_user);
+    form->addRow(QStringLiteral("&Hasło:"), m_password);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Zapisz"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Anuluj"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Zapisz"));
+    // Enter in a field saves; on a focused button it presses that button. Esc cancels.
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Anuluj"));
+    m_buttons = buttons;
+    m_checking = new QLabel(QStringLiteral("Sprawdzanie baz danych…"), this);
+    m_checking->setObjectName(QStringLiteral("l_sprawdzanie"));
+    m_checking->hide();
     connect(buttons, &QDialogButtonBox::accepted, this, &SetupDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &SetupDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(intro);
     layout->addLayout(form);
+    layout->addWidget(m_checking);
     layout->addWidget(buttons);
     resize(640, sizeHint().height());
 }
 
-SetupDialog::~SetupDialog() = default;
+SetupDialog::~SetupDialog()
+{
+    if (m_check) {
+        m_check->wait();
+        delete m_check;
+    }
+}
 
 QByteArray SetupDialog::settingsText() const
 {
-    return IniFile::format(QStringLiteral("Settings"), {{QStringLiteral("Host"), m_host->text().trimmed()},
-                                                        {QStringLiteral("Path_ksu"), m_reportingPath->text().trimmed()},
-                                                        {QStringLiteral("Path"), m_lokraPath->text().trimmed()},
-                                                        {QStringLiteral("user"), m_user->text().trimmed()},
-                                                        {QStringLiteral("password"), m_password->text()}});
+    const QList<std::pair<QString, QString>> values{{QStringLiteral("Host"), m_host->text().trimmed()},
+                                                    {QStringLiteral("Path_ksu"), m_reportingPath->text().trimmed()},
+                                                    {QStringLiteral("Path"), m_lokraPath->text().trimmed()},
+                                                    {QStringLiteral("user"), m_user->text().trimmed()},
+                                                    {QStringLiteral("password"), m_password->text()}};
+    if (!m_replacing)
+        return IniFile::format(QStringLiteral("Settings"), values);
+    // The keys the dialog does not show (the update server, the backups) stay as they were.
+    QByteArray text = m_previous;
+    for (const auto &[key, value] : values)
+        text = IniFile::withValue(text, QStringLiteral("Settings"), key, value);
+    return text;
 }
 
 void SetupDialog::chooseReportingDatabase()
@@ -161,20 +202,79 @@ bool SetupDialog::checkDatabasePath(QLineEdit *edit, const QString &what)
 
 void SetupDialog::accept()
 {
+    if (m_check)
+        return;
     if (!checkDatabasePath(m_reportingPath, QStringLiteral("sprawozdań"))
         || !checkDatabasePath(m_lokraPath, QStringLiteral("programu Lokra")))
         return;
-    // TV.ini is never replaced: one written meanwhile by hand stays as it is.
-    if (QFileInfo::exists(m_settingsFile)) {
+    // At the first start TV.ini is never replaced: one written meanwhile by hand stays as it is.
+    if (!m_replacing && QFileInfo::exists(m_settingsFile)) {
         m_messages->showError(
             QStringLiteral("Plik ustawień %1 już istnieje; nie został zmieniony.").arg(m_settingsFile), Caption);
         return;
     }
+    startCheck();
+}
+
+void SetupDialog::startCheck()
+{
+    const IniFile ini = IniFile::parse(settingsText());
+    const store::DatabaseSettings reporting = store::reportingDatabaseSettings(ini);
+    const store::DatabaseSettings lokra = store::lokraDatabaseSettings(ini);
+    auto verdict = std::make_shared<SettingsVerdict>();
+    m_verdict = verdict;
+    m_buttons->setEnabled(false);
+    m_checking->show();
+    m_check = QThread::create([verdict, reporting, lokra] { *verdict = checkSettings(reporting, lokra); });
+    m_check->setObjectName(QStringLiteral("SettingsCheck"));
+    connect(m_check, &QThread::finished, this, &SetupDialog::finishCheck);
+    m_check->start();
+}
+
+void SetupDialog::finishCheck()
+{
+    m_check->wait();
+    delete m_check;
+    m_check = nullptr;
+    m_buttons->setEnabled(true);
+    m_checking->hide();
+    const SettingsVerdict verdict = *m_verdict;
+    emit checkFinished();
+    const QString separator = QStringLiteral("\r\r");
+    if (!verdict.errors.isEmpty()) {
+        m_messages->showWarning(verdict.errors.join(separator) + separator + QStringLiteral("Ustawień nie zapisano."),
+                                Caption);
+        return;
+    }
+    if (!verdict.doubts.isEmpty()
+        && !m_messages->askYesNo(
+            verdict.doubts.join(separator) + separator + QStringLiteral("Zapisać ustawienia mimo to?"), Caption))
+        return;
+    if (writeSettings())
+        QDialog::accept();
+}
+
+bool SetupDialog::writeSettings()
+{
     try {
+        if (m_replacing) {
+            // The previous settings stay at hand, whatever the new ones turn out to be.
+            output::writeWholeFile(backupFile(), m_previous, QStringLiteral("kopii ustawień"));
+        } else if (QFileInfo::exists(m_settingsFile)) {
+            m_messages->showError(
+                QStringLiteral("Plik ustawień %1 już istnieje; nie został zmieniony.").arg(m_settingsFile), Caption);
+            return false;
+        }
         output::writeWholeFile(m_settingsFile, settingsText(), QStringLiteral("ustawień"));
     } catch (const FileError &e) {
         m_messages->showError(e.message(), Caption);
-        return;
+        return false;
     }
-    QDialog::accept();
+    if (m_replacing)
+        m_messages->showInformation(
+            QStringLiteral("Ustawienia zapisano w pliku %1 (poprzednie zachowano w pliku %2). "
+                           "Obowiązują od następnego uruchomienia programu.")
+                .arg(QDir::toNativeSeparators(m_settingsFile), QDir::toNativeSeparators(backupFile())),
+            Caption);
+    return true;
 }

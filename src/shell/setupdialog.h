@@ -4,13 +4,20 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Messages;
+class QLabel;
 class QLineEdit;
+class QThread;
+struct SettingsVerdict;
 
-// The first start without TV.ini: the user names both databases (or creates a new
+// "Ustawienia programu": the user names both databases (or creates a new
 // reporting database) and the connection, and the dialog writes TV.ini in the
-// home folder. Cancel writes nothing.
+// home folder. At the first start there is no TV.ini yet; from the menu the
+// dialog shows the one there is and keeps a copy of it (TV.ini.bak) before it is
+// replaced. OK checks both databases first (on a thread of its own) and says
+// what is wrong; Cancel writes nothing.
 class SetupDialog : public QDialog
 {
     Q_OBJECT
@@ -26,8 +33,16 @@ public:
     // The file dialogs by default; the tests choose without one.
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
-    // TV.ini's contents for what the dialog shows.
+    // TV.ini's contents for what the dialog shows: the file's other lines kept.
     QByteArray settingsText() const;
+    // Where the previous TV.ini is kept when the dialog replaces it.
+    QString backupFile() const { return m_settingsFile + QStringLiteral(".bak"); }
+    // True while OK's check of the databases runs.
+    bool isChecking() const { return m_check != nullptr; }
+
+signals:
+    // OK's check of the databases is over (whatever it found).
+    void checkFinished();
 
 public slots:
     void accept() override;
@@ -39,7 +54,17 @@ private slots:
 
 private:
     bool checkDatabasePath(QLineEdit *edit, const QString &what);
+    void startCheck();
+    void finishCheck();
+    // Writes TV.ini, keeping the previous one; false (and said why) when it could not.
+    bool writeSettings();
 
+    QByteArray m_previous; // the TV.ini there was when the dialog opened; empty at the first start
+    bool m_replacing = false;
+    QThread *m_check = nullptr;
+    QWidget *m_buttons = nullptr;
+    QLabel *m_checking = nullptr;
+    std::shared_ptr<SettingsVerdict> m_verdict;
     QString m_settingsFile;
     std::unique_ptr<Messages> m_ownMessages;
     Messages *m_messages;

@@ -80,8 +80,9 @@ bool PeriodWorkflow::openPeriod(const store::PeriodChoice &choice)
     m_model.markUnmodified();
     m_view.ShowPeriodLabels(m_period);
     m_view.enablePeriodButtons();
-    m_messages.showInformation(QStringLiteral("Podany okres był już importowany i można go edytować"),
-                               applicationTitle());
+    const QString opened = QStringLiteral("Podany okres był już importowany i można go edytować");
+    if (!m_view.showStatus(opened))
+        m_messages.showInformation(opened, applicationTitle());
     m_view.focusInstitutionName();
     m_view.setProgress(100);
     return true;

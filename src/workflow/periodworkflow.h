@@ -42,6 +42,9 @@ public:
     virtual void setProgress(int) {}
     // An import runs on a thread of its own: the page fields take no edits meanwhile.
     virtual void importRunning(bool) {}
+    // A notice that needs no answer, shown where it does not stop the user (the
+    // window's status bar); false when the view has no such place.
+    virtual bool showStatus(const QString &) { return false; }
 };
 
 // The contracts behind one count or value field of the open period: those of

@@ -28,3 +28,25 @@ inline void openPeriodInWindow(MainWindow &window, const QStringList &period)
         window.findChild<QComboBox *>(QLatin1String(combos[i]))->setEditText(period.at(i));
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("bb_edycja")), Qt::LeftButton);
 }
+
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
+
+// Runs `handle` on the next modal window of type T once it is shown (a dialog's
+// exec() returns only when the user has answered it, so the test answers from a timer).
+template <typename T>
+void onNextModal(std::function<void(T *)> handle)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, handle] {
+        if (auto *modal = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            handle(modal);
+        }
+    });
+    timer->start();
+}
