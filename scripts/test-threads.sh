@@ -8,18 +8,20 @@
 #
 #   scripts/test-threads.sh [CTEST ARGUMENTS...]
 #
-# Uses clang 16 (SANITIZE_CXX names another compiler); scripts/setup.sh installs it.
+# Uses GCC 12 (SANITIZE_CXX names another compiler): clang's ThreadSanitizer (14 and
+# 16 alike) stops on a failed internal check in the parent after every QProcess start
+# (its interception of the clone call that Qt starts a process with), and several of
+# these tests run the program. GCC's names functions itself (no llvm-symbolizer).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
-cxx="${SANITIZE_CXX:-$(command -v clang++-16 || true)}"
+cxx="${SANITIZE_CXX:-$(command -v g++ || true)}"
 if [[ -z "$cxx" ]]; then
-    echo "clang++-16 not found: apt-get install clang-16 libclang-rt-16-dev llvm-16 (or run scripts/setup.sh)" >&2
+    echo "g++ not found: apt-get install build-essential (or run scripts/setup.sh)" >&2
     exit 2
 fi
-# -O1 keeps the tests quick enough and the stacks readable. The build finds the
-# compiler's own llvm-symbolizer and names it to the tests (CMakeLists.txt).
+# -O1 keeps the tests quick enough and the stacks readable.
 cmake -S . -B build-tsan -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
     -DBUILD_TESTING=ON -DTERVALA_TSAN=ON >/dev/null
 # Only the thread tests and the program they start: the rest of the tree is not built.
