@@ -43,8 +43,11 @@ printf '%s\n' "${files[@]}" | xargs -r -P "$(nproc)" -I{} sh -c \
     '"$1" -p "$2" --quiet --extra-arg=-Wno-unknown-warning-option --extra-arg=-Wno-error "$3" >"$4/$(echo "$3" | tr / _).log" 2>&1 || true' \
     sh "$tidy" "$build" {} "$out"
 
-# A header's finding comes once for every source that includes it: each is listed once.
-cat "$out"/*.log | grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error):' | sed "s|^$root/||" | sort -u >"$out/findings" || true
+# A header's finding comes once for every source that includes it: each is listed once,
+# by its path in src/ (a library sees the folders below it through links in the build
+# folder, src/CMakeLists.txt).
+tosrc() { sed -E "s|^$root/||; s|^[^ :]*/folders/[a-z]+/src/|src/|"; }
+cat "$out"/*.log | grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error):' | tosrc | sort -u >"$out/findings" || true
 if grep -q ': error:' "$out/findings"; then
     echo "clang-tidy could not compile some files (is $build up to date?):"
     grep ': error:' "$out/findings" | sed 's/^/  /'
@@ -56,7 +59,7 @@ if [[ $count -eq 0 ]]; then
     exit 0
 fi
 # Each finding with its context, as clang-tidy printed it.
-cat "$out"/*.log | grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' | sed "s|^$root/||" \
+cat "$out"/*.log | grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' | tosrc \
     | awk 'BEGIN { while ((getline l < "'"$out/findings"'") > 0) want[l] = 1 }
            /^[^ ]+:[0-9]+:[0-9]+: (warning|error|note):/ { keep = (/: note:/ ? keep : (want[$0] && !seen[$0]++)) }
            keep { print }'

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test (a real Firebird server on 127.0.0.1 included),
-# then the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# then the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, and
+# those that run code on several threads built with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each part is announced with the seconds spent so far, so a slow one shows in the log.
@@ -25,3 +26,7 @@ scripts/start-test-server.sh
 # Memory errors, leaks and undefined behaviour in the same tests (build-asan/).
 part "tests with sanitizers"
 scripts/test-sanitizers.sh "$@"
+# Data races and lock-order inversions in the tests whose code runs on several threads (build-tsan/).
+part "tests with ThreadSanitizer"
+scripts/test-threads.sh "$@"
+part "done"
