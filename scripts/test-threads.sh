@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests labelled threads (tests/CMakeLists.txt: those whose code under
 # test runs on more than one thread: the window's startup task, backups and
-# restores on a worker thread, engine calls under a heartbeat, the update check)
+# restores on a worker thread, the import on its own thread, the update check)
 # with ThreadSanitizer in build-tsan/ and runs them: any data race or lock-order
 # inversion in a test or in the program it starts fails the run. What Qt's and
 # Firebird's uninstrumented libraries do is in tests/sanitizers/tsan.supp.

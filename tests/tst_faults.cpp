@@ -252,8 +252,8 @@ struct WindowFixture
         messages.clear();
         choose(combos);
         child<QPushButton>(QStringLiteral("bb_edycja"))->click();
-        return window->workflow().period().isOpen && messages.entries().size() == 1
-               && messages.entries().first().kind == Kind::Information;
+        // The opening is told in the status bar, without a box.
+        return window->workflow().period().isOpen && messages.entries().isEmpty();
     }
 
     // Two imported periods (2012-07..12 as 1, 2013-01..06 as 2, which stays open)
@@ -830,6 +830,16 @@ private slots:
         auto trigger = [&](const char *name) {
             return [&f, name] { f.child<QAction>(QString::fromLatin1(name))->trigger(); };
         };
+        // A menu item of the period commands, enabled as its button is.
+        auto choose = [&](const char *name, const std::function<void()> &handler) {
+            return [&f, name, handler] {
+                auto *a = f.child<QAction>(QString::fromLatin1(name));
+                if (a->isEnabled())
+                    a->trigger();
+                else
+                    handler(); // as if it could be chosen
+            };
+        };
         MainWindow &w = *f.window;
         pages::CapitalPage &page = *f.capitalPage();
         const Entry exitQuestion{Kind::Question, QStringLiteral("Zamykanie"), ExitQuestion};
@@ -845,6 +855,14 @@ private slots:
             {"bb_zapis", {}, press("bb_zapis", [&] { w.bb_zapisClick(); }), {StartupBusy}},
             {"bb_kontrola", {}, press("bb_kontrola", [&] { w.bb_kontrolaClick(); }), {StartupBusy}},
             {"bb_druk", {}, press("bb_druk", [&] { w.bb_drukClick(); }), {StartupBusy}},
+            {"bb_zdane_menu", {}, choose("bb_zdane_menu", [&] { w.bb_zdaneClick(); }), {StartupBusy}},
+            {"bb_edycja_menu", {}, choose("bb_edycja_menu", [&] { w.bb_edycjaClick(); }), {StartupBusy}},
+            {"bb_zapisw_menu", {}, choose("bb_zapisw_menu", [&] { w.bb_zapiswClick(); }), {StartupBusy}},
+            {"bb_zapis_menu", {}, choose("bb_zapis_menu", [&] { w.bb_zapisClick(); }), {StartupBusy}},
+            {"bb_kontrola_menu", {}, choose("bb_kontrola_menu", [&] { w.bb_kontrolaClick(); }), {StartupBusy}},
+            {"bb_druk_menu", {}, choose("bb_druk_menu", [&] { w.bb_drukClick(); }), {StartupBusy}},
+            // The settings dialog asks nothing of the database until it is saved (closed here).
+            {"Ustawienia1", {}, trigger("Ustawienia1"), {}},
             {"bb_wyjscie", {false}, press("bb_wyjscie", [&] { w.close(); }), {exitQuestion}},
             {"Oprogramie1", {}, trigger("Oprogramie1"), {}},
             {"Wczyt", {true}, trigger("Wczyt"), {dictionaryWarning, dictionaryQuestion, StartupBusy}},
@@ -1004,6 +1022,13 @@ private slots:
             {"bb_zapis", {}, click("bb_zapis"), {CommandRunning}},
             {"bb_kontrola", {}, click("bb_kontrola"), {CommandRunning}},
             {"bb_druk", {}, click("bb_druk"), {CommandRunning}},
+            {"bb_zdane_menu", {true}, trigger("bb_zdane_menu"), {CommandRunning}},
+            {"bb_edycja_menu", {}, trigger("bb_edycja_menu"), {CommandRunning}},
+            {"bb_zapisw_menu", {}, trigger("bb_zapisw_menu"), {CommandRunning}},
+            {"bb_zapis_menu", {}, trigger("bb_zapis_menu"), {CommandRunning}},
+            {"bb_kontrola_menu", {}, trigger("bb_kontrola_menu"), {CommandRunning}},
+            {"bb_druk_menu", {}, trigger("bb_druk_menu"), {CommandRunning}},
+            {"Ustawienia1", {}, trigger("Ustawienia1"), {}},
             {"bb_wyjscie", {}, click("bb_wyjscie"), {ClosingDuringImport}},
             {"Oprogramie1", {}, trigger("Oprogramie1"), {}},
             {"Wczyt", {true}, trigger("Wczyt"), {dictionaryWarning, dictionaryQuestion, CommandRunning}},
