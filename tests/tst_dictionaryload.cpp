@@ -7,12 +7,12 @@
 #include "db/textcodec.h"
 #include "pages/capitalpage.h"
 #include "store/datamodule.h"
-#include "store/dictionaryload.h"
 #include "store/pagemodel.h"
 #include "support/rowstext.h"
 #include "support/workspace.h"
 #include "workflow/capitalworkflow.h"
 #include "workflow/databasecommand.h"
+#include "workflow/maintenance.h"
 
 #include <QFile>
 #include <QTest>
@@ -193,7 +193,7 @@ private slots:
         QFETCH(QString, refusal);
         Fixture f;
         const QString file = f.writeFile(contents);
-        QCOMPARE(store::LoadDictionary(f.connection, file, f.messages), refusal.isEmpty());
+        QCOMPARE(LoadDictionary(f.connection, file, f.messages), refusal.isEmpty());
         QCOMPARE(f.messages.entries(), QList<Entry>{refusal.isEmpty() ? Loaded : refused(refusal)});
         QCOMPARE(f.committedDictionary(), rows);
         // The load touches nothing but the dictionary.
@@ -231,7 +231,7 @@ private slots:
                                         "insert into OKRES (ID_OK, ODK, DOK) values (2, '2013-07-01', '2013-12-31');"
                                         "insert into KAPITAL_FUND (ID_SKL, ID_OK, SKLADNIK, GRUPA, RODZAJ) values "
                                         "(2, 2, 'Drugi składnik', 1, 1);"));
-        QVERIFY(store::LoadDictionary(f.connection, f.writeFile(contents), f.messages));
+        QVERIFY(LoadDictionary(f.connection, f.writeFile(contents), f.messages));
         QCOMPARE(f.messages.entries(), messages);
     }
 
@@ -239,7 +239,7 @@ private slots:
     {
         Fixture f;
         try {
-            store::LoadDictionary(f.connection, f.ws.path(QStringLiteral("brak.txt")), f.messages);
+            LoadDictionary(f.connection, f.ws.path(QStringLiteral("brak.txt")), f.messages);
             QFAIL("no error");
         } catch (const db::Error &e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Nie można otworzyć pliku słownika")),
@@ -259,14 +259,14 @@ private slots:
                          QStringLiteral("alter table SLOWNIKI add constraint KOD_MALY check (KOD < 1000);"));
         db::Query(f.connection, QStringLiteral("update KAPITAL_FUND set WARTOSC = 99 where ID_SKL = 1")).execute();
         const QString file = f.writeFile("Grupa A\r\n7\r\n0\r\n0\r\nDuzy\r\n1008\r\n7\r\n1\r\n");
-        QVERIFY(!store::LoadDictionary(f.connection, file, f.messages));
+        QVERIFY(!LoadDictionary(f.connection, file, f.messages));
         QCOMPARE(f.messages.entries(),
                  QList<Entry>{refused(QStringLiteral("Baza danych nie przyjęła wpisu z wierszy 5–8 („Duzy”)."))});
         QCOMPARE(f.committed(QStringLiteral("select cast(WARTOSC as varchar(20)) from KAPITAL_FUND")),
                  QStringList{"99.00"});
         QCOMPARE(f.committedDictionary(), OldRows);
         // The connection goes on working.
-        QVERIFY(store::LoadDictionary(f.connection, f.writeFile("Grupa A\r\n7\r\n0\r\n0\r\n"), f.messages));
+        QVERIFY(LoadDictionary(f.connection, f.writeFile("Grupa A\r\n7\r\n0\r\n0\r\n"), f.messages));
         QCOMPARE(f.committedDictionary(), QStringList{"Grupa A|7|0|0"});
     }
 

@@ -25,6 +25,7 @@
 #include "support/windowdriver.h"
 #include "support/workspace.h"
 #include "workflow/capitalworkflow.h"
+#include "workflow/maintenance.h"
 #include "workflow/periodworkflow.h"
 
 #include <QComboBox>
@@ -841,7 +842,7 @@ private slots:
         QVERIFY(user.workflow.writeXml());
         QVERIFY(QFile::exists(reports::xmlReportPath()));
 
-        const QList<store::UpgradeOutcome> outcomes = store::upgradeSchema(user.dm.KSU, user.dm.LOKRA, user.messages);
+        const QList<store::UpgradeOutcome> outcomes = upgradeSchema(user.dm.KSU, user.dm.LOKRA, user.messages);
         for (const store::UpgradeStatement &statement : store::upgradeStatements()) {
             if (!statement.onLokra)
                 continue;

@@ -11,6 +11,7 @@
 #include "support/cli.h"
 #include "support/rowstext.h"
 #include "support/workspace.h"
+#include "workflow/maintenance.h"
 
 #include <QTest>
 
@@ -239,7 +240,7 @@ private slots:
 
         QList<store::UpgradeOutcome> heard;
         const QList<store::UpgradeOutcome> outcomes =
-            store::upgradeSchema(ksu, lokra, messages, [&](const store::UpgradeOutcome &o) { heard << o; });
+            upgradeSchema(ksu, lokra, messages, [&](const store::UpgradeOutcome &o) { heard << o; });
         QCOMPARE(outcomes.size(), LastStatement);
         QCOMPARE(heard.size(), LastStatement);
         QList<int> expected = toTheLast(1);
@@ -301,7 +302,7 @@ private slots:
         // sequence starts past it, and a second run does not move it.
         QCOMPARE(rowsAsText(ksu, QStringLiteral("select gen_id(OKRES_GEN, 0) from rdb$database")),
                  QStringList{QStringLiteral("1")});
-        store::upgradeSchema(ksu, lokra, messages);
+        upgradeSchema(ksu, lokra, messages);
         QCOMPARE(rowsAsText(ksu, QStringLiteral("select gen_id(OKRES_GEN, 0) from rdb$database")),
                  QStringList{QStringLiteral("1")});
     }
@@ -327,11 +328,11 @@ private slots:
         lokra.open();
         RecordingMessages messages;
         if (upgradedBefore)
-            store::upgradeSchema(ksu, lokra, messages);
+            upgradeSchema(ksu, lokra, messages);
         const QStringList before = schemaOf(ksu);
         const QStringList lokraBefore = schemaOf(lokra);
 
-        const QList<store::UpgradeOutcome> outcomes = store::upgradeSchema(ksu, lokra, messages);
+        const QList<store::UpgradeOutcome> outcomes = upgradeSchema(ksu, lokra, messages);
         QVERIFY(messages.entries().isEmpty());
         QCOMPARE(schemaOf(ksu), before);
         QCOMPARE(schemaOf(ksu), m_current);
@@ -352,7 +353,7 @@ private slots:
         db::Connection lokra;
         lokra.setDatabase(QString(), ws.path(QStringLiteral("brak-lokra.fdb")));
         RecordingMessages messages;
-        const QList<store::UpgradeOutcome> outcomes = store::upgradeSchema(ksu, lokra, messages);
+        const QList<store::UpgradeOutcome> outcomes = upgradeSchema(ksu, lokra, messages);
         QCOMPARE(applied(outcomes), range(1, 6) + range(11, 21) + toTheLast(24));
         QVERIFY(outcomes[21].reason.contains(QStringLiteral("Brak połączenia")));
         QVERIFY(outcomes[22].reason.contains(QStringLiteral("Brak połączenia")));
@@ -378,7 +379,7 @@ private slots:
         ksu.open();
         db::Connection lokra;
         RecordingMessages messages;
-        const QList<store::UpgradeOutcome> outcomes = store::upgradeSchema(ksu, lokra, messages);
+        const QList<store::UpgradeOutcome> outcomes = upgradeSchema(ksu, lokra, messages);
         QCOMPARE(messages.entries(),
                  (QList<RecordingMessages::Entry>{
                      {Kind::Warning, QStringLiteral("Błąd"), QStringLiteral("Problem z zapisem transakcji")}}));

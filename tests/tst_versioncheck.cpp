@@ -3,6 +3,7 @@
 #include "db/error.h"
 #include "import/versioncheck.h"
 #include "support/workspace.h"
+#include "workflow/databasechecks.h"
 
 #include <QTest>
 
@@ -61,7 +62,7 @@ private slots:
         lokra.setDatabase(QString(), ws.createLokraDatabase(version));
         lokra.open();
         RecordingMessages messages;
-        QCOMPARE(import::CheckLoanSystemVersion(lokra, messages), warns);
+        QCOMPARE(CheckLoanSystemVersion(lokra, messages), warns);
         if (warns) {
             QCOMPARE(messages.entries(),
                      (QList<RecordingMessages::Entry>{

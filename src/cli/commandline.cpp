@@ -17,6 +17,7 @@
 #include "store/datamodule.h"
 #include "store/pagemodel.h"
 #include "store/schema.h"
+#include "workflow/databasechecks.h"
 #include "workflow/periodworkflow.h"
 #include "workflow/startuptask.h"
 #include "workflow/unlock.h"
@@ -76,7 +77,7 @@ int checkLokra(const QStringList &args, Messages &messages)
     QString version;
     QStringList missing;
     try {
-        import::CheckLoanSystemVersion(dm.LOKRA, messages);
+        CheckLoanSystemVersion(dm.LOKRA, messages);
         version = import::readLokraVersion(dm.LOKRA);
         missing = import::missingLokraColumns(dm.LOKRA);
     } catch (const std::exception &e) {

@@ -7,7 +7,7 @@
 #include "store/datamodule.h"
 #include "store/figurecontracts.h"
 #include "store/periods.h"
-#include "store/schemacheck.h"
+#include "workflow/databasechecks.h"
 
 using command::print;
 using command::usageError;
@@ -32,7 +32,7 @@ int runContracts(const QStringList &arguments, Messages &messages)
                                          "opcja --unclassified dotyczy tylko jej kolumn.")
                               .arg(args[4]));
     store::DataModule dm;
-    if (!command::connectReportingDatabase(dm, messages) || !store::requireReportingDatabase(dm.KSU, messages))
+    if (!command::connectReportingDatabase(dm, messages) || !requireReportingDatabase(dm.KSU, messages))
         return 1;
     try {
         const store::PeriodBounds bounds = store::periodBounds(choice);

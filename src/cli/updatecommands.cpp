@@ -4,9 +4,9 @@
 #include "common/failures.h"
 #include "common/messages.h"
 #include "store/datamodule.h"
-#include "store/schemacheck.h"
 #include "store/schemaupgrade.h"
 #include "workflow/backupworkflow.h"
+#include "workflow/maintenance.h"
 #include "workflow/onlinecheck.h"
 #include "workflow/startuptask.h"
 
@@ -40,16 +40,13 @@ int runUpgradeSchema(Messages &messages, backup::WithoutBackup withoutBackup)
         return 1;
     store::BusyGate::Hold hold(dm.reportingGate);
     try {
-        if (!store::requireReportingDatabase(dm.KSU, messages, true))
-            return 1;
-        if (!backup::AutomaticBackup(dm.KSU, messages, withoutBackup).beforeSchemaUpgrade())
-            return 1;
+        backup::AutomaticBackup automatic(dm.KSU, messages, withoutBackup);
         // A refusal for want of rights is explained once per database; its
         // statements after it are refused for the same reason.
         const QList<store::UpgradeStatement> statements = store::upgradeStatements();
         int firstWithoutRights[2] = {0, 0}; // reporting database, Lokra
-        const QList<store::UpgradeOutcome> outcomes =
-            store::upgradeSchema(dm.KSU, dm.LOKRA, messages, [&](const store::UpgradeOutcome &outcome) {
+        const std::optional<QString> shortfall =
+            InstallVersion(dm.KSU, dm.LOKRA, messages, automatic, [&](const store::UpgradeOutcome &outcome) {
                 int &first = firstWithoutRights[statements.at(outcome.number - 1).onLokra ? 1 : 0];
                 if (outcome.applied)
                     print(QStringLiteral("%1: zastosowano").arg(outcome.number));
@@ -64,11 +61,12 @@ int runUpgradeSchema(Messages &messages, backup::WithoutBackup withoutBackup)
                 if (outcome.lacksRights && first == 0)
                     first = outcome.number;
             });
+        if (!shortfall)
+            return 1;
         // The statements a database refused may have been there already: what
         // counts is what the program still lacks.
-        const QString shortfall = store::upgradeShortfall(dm.KSU, dm.LOKRA, outcomes);
-        if (!shortfall.isEmpty()) {
-            messages.showError(shortfall, QStringLiteral("Instalacja wersji"));
+        if (!shortfall->isEmpty()) {
+            messages.showError(*shortfall, QStringLiteral("Instalacja wersji"));
             return 1;
         }
     } catch (const std::exception &e) {

@@ -7,11 +7,6 @@
 
 #include <cstdio>
 
-QString applicationTitle()
-{
-    return QStringLiteral("Prog 1.16.5");
-}
-
 void showFailure(Messages &messages, const std::exception &error)
 {
     messages.showError(explainFailure(error).text(), applicationTitle());

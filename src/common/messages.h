@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apptitle.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,9 +30,6 @@ public:
     enum class Answer { Cancel, Yes, No };
     virtual Answer askYesNoCancel(const QString &text, const QString &caption) = 0;
 };
-
-// The caption of information boxes that name none: the application title.
-QString applicationTitle();
 
 // The window's general error display: the error's cause, what to do and its
 // own text (explainFailure) in an error box.

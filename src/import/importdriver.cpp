@@ -4,7 +4,6 @@
 #include "common/apppaths.h"
 #include "common/failures.h"
 #include "common/fileerror.h"
-#include "common/messages.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
@@ -18,9 +17,7 @@
 #include "store/datamodule.h"
 #include "store/pagemodel.h"
 #include "store/periodstore.h"
-#include "store/schemacheck.h"
 #include "store/sharedaccess.h"
-#include "versioncheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,11 +28,6 @@
 namespace import {
 
 namespace {
-
-const QString OverwriteQuestion =
-    QStringLiteral("Podany okres został już wcześniej zaimportowany. Przykryc dany okres ?\r"
-                   "Dane stron „Dane zbiorcze” i „Aktywne i stracone pożyczki” zostaną zaimportowane na nowo. "
-                   "Strony „Dane Funduszu”, „Kapitał pożyczkowy” i „Zasady gospodarowania” pozostaną bez zmian.");
 
 // The contracts behind each figure go with the period, named by their clients.
 void KeepFigureContracts(ImportContext &ctx)
@@ -203,18 +195,6 @@ void importAgain(ImportContext &ctx, qint64 id, ReportWriting &writing, ImportRe
     ctx.output.setProgress(80);
 }
 
-// The period an import makes of the chosen months, open.
-store::OpenPeriod periodOf(const store::PeriodBounds &bounds)
-{
-    store::OpenPeriod period;
-    period.isOpen = true;
-    period.PeriodStart = bounds.start;
-    period.PeriodEnd = bounds.end;
-    period.PeriodStartText = store::FormatDateYMD(bounds.start.date());
-    period.PeriodEndText = store::FormatDateYMD(bounds.end.date());
-    return period;
-}
-
 QString closingMessage(bool overwrite, int errorCount)
 {
     if (overwrite) {
@@ -227,6 +207,17 @@ QString closingMessage(bool overwrite, int errorCount)
 
 } // namespace
 
+store::OpenPeriod periodOf(const store::PeriodBounds &bounds)
+{
+    store::OpenPeriod period;
+    period.isOpen = true;
+    period.PeriodStart = bounds.start;
+    period.PeriodEnd = bounds.end;
+    period.PeriodStartText = store::FormatDateYMD(bounds.start.date());
+    period.PeriodEndText = store::FormatDateYMD(bounds.end.date());
+    return period;
+}
+
 QString importReportPath(const store::OpenPeriod &period)
 {
     return AppPaths::file(QStringLiteral("Eksport/IMP_%1_%2.pdf").arg(period.PeriodStartText, period.PeriodEndText));
@@ -235,39 +226,6 @@ QString importReportPath(const store::OpenPeriod &period)
 QString errorReportPath(const store::OpenPeriod &period)
 {
     return AppPaths::file(QStringLiteral("Eksport/ERR_%1_%2.pdf").arg(period.PeriodStartText, period.PeriodEndText));
-}
-
-std::optional<ImportPlan> prepareImport(store::DataModule &dm, Messages &messages, const output::OutputGuard &guard,
-                                        const store::PeriodChoice &choice, const std::function<bool()> &mayReplacePages)
-{
-    // A fresh attachment, so that the import sees Lokra as it is now.
-    dm.LOKRA.reopen();
-    CheckLoanSystemVersion(dm.LOKRA, messages);
-    if (!store::isValidPeriodChoice(choice)) {
-        messages.showWarning(QStringLiteral("Błędnie podany okres sprawozdawczy !"), QStringLiteral("Błąd!"));
-        return std::nullopt;
-    }
-    ImportPlan plan;
-    plan.bounds = store::periodBounds(choice);
-    if (!store::requireReportingDatabase(dm.KSU, messages))
-        return std::nullopt;
-    plan.existing = store::findPeriod(dm.KSU, plan.bounds.start.date(), plan.bounds.end.date());
-    if (plan.existing && !messages.askBeforeDestroying(OverwriteQuestion, QStringLiteral("Pytanie")))
-        return std::nullopt;
-    const store::OpenPeriod period = periodOf(plan.bounds);
-    plan.reportPath = importReportPath(period);
-    plan.errorPath = errorReportPath(period);
-    if (!guard.approve(plan.reportPath, output::FileKind::Pdf, messages)
-        || !guard.approve(plan.errorPath, output::FileKind::Pdf, messages) || (mayReplacePages && !mayReplacePages()))
-        return std::nullopt;
-    // Another user may have imported or deleted the period while the questions waited.
-    if (store::findPeriod(dm.KSU, plan.bounds.start.date(), plan.bounds.end.date()) != plan.existing) {
-        messages.showWarning(QStringLiteral("Inny użytkownik zaimportował albo usunął ten okres w czasie, gdy "
-                                            "odpowiadałeś na pytania. Zaimportuj dane ponownie."),
-                             QStringLiteral("Błąd!"));
-        return std::nullopt;
-    }
-    return plan;
 }
 
 ImportResult runImport(store::DataModule &dm, store::PageModel &pages, ImportOutput &output,
@@ -321,20 +279,6 @@ ImportResult runImport(store::DataModule &dm, store::PageModel &pages, ImportOut
     result.period = ctx.period;
     result.errorCount = ctx.errorCount;
     return result;
-}
-
-void TellImportOutcome(const ImportResult &result, Messages &messages, ImportOutput &output,
-                       reports::ReportSheet &errorReport)
-{
-    if (result.errorReportDue)
-        output.showErrorReport(errorReport);
-    errorReport.titleLines.clear();
-    for (const QString &warning : result.warnings)
-        messages.showWarning(warning, QStringLiteral("Błąd!"));
-    if (result.reportsSaved)
-        messages.showInformation(result.closing, applicationTitle());
-    else
-        messages.showWarning(result.closing, applicationTitle());
 }
 
 } // namespace import

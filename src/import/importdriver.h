@@ -4,9 +4,8 @@
 #include "store/openperiod.h"
 #include "store/periods.h"
 
-#include <functional>
+#include <optional>
 
-class Messages;
 namespace store {
 class DataModule;
 class PageModel;
@@ -28,15 +27,15 @@ struct ImportResult
     QString errorReportPath;        // where the error report was saved; empty when there was none or it failed
     bool reportsSaved = true;       // false: the data are imported, but a report file could not be saved
     // What the user is told once the import is committed and other users may
-    // import again (TellImportOutcome): the error report when it has something
+    // import again (the workflow's TellImportOutcome): the error report when it has something
     // to say, the warnings of the steps, the closing message.
     bool errorReportDue = false;
     QStringList warnings;
     QString closing;
 };
 
-// What the questions before an import settled: the period, the one it replaces
-// (if any), and where its reports go.
+// What the questions before an import settled (prepareImport, a workflow's): the
+// period, the one it replaces (if any), and where its reports go.
 struct ImportPlan
 {
     store::PeriodBounds bounds;
@@ -44,15 +43,6 @@ struct ImportPlan
     QString reportPath;             // the import report's file
     QString errorPath;              // the error report's file, written when it has something to say
 };
-
-// "Zaimportuj dane", the part that talks to the user: checks Lokra's version and
-// the chosen months, asks "Przykryc dany okres ?" for a stored period, lets the
-// guard approve the report files and asks `mayReplacePages` once nothing else
-// stands in the way (false ends the import as a refusal). Returns nothing when
-// the import is refused; the refusal has been told.
-std::optional<ImportPlan> prepareImport(store::DataModule &dm, Messages &messages, const output::OutputGuard &guard,
-                                        const store::PeriodChoice &choice,
-                                        const std::function<bool()> &mayReplacePages = {});
 
 // Runs every import step of `plan`, asking nothing, and may run on a thread of
 // its own (nothing else may use `dm` meanwhile). The whole import is one
@@ -65,11 +55,8 @@ std::optional<ImportPlan> prepareImport(store::DataModule &dm, Messages &message
 ImportResult runImport(store::DataModule &dm, store::PageModel &pages, ImportOutput &output,
                        reports::ReportSheet &importReport, reports::ReportSheet &errorReport, const ImportPlan &plan);
 
-// Shows what runImport left to tell, in its order: the error report, the steps'
-// warnings, the closing message (a warning when a report file was not saved).
-// Nothing of it waits for the user while the import holds the database.
-void TellImportOutcome(const ImportResult &result, Messages &messages, ImportOutput &output,
-                       reports::ReportSheet &errorReport);
+// The period an import makes of the chosen months, open.
+store::OpenPeriod periodOf(const store::PeriodBounds &bounds);
 
 // The import report's file: Eksport/IMP_<first day>_<last day>.pdf in the home folder.
 QString importReportPath(const store::OpenPeriod &period);

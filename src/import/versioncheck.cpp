@@ -1,6 +1,5 @@
 #include "versioncheck.h"
 
-#include "common/messages.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
@@ -55,14 +54,9 @@ QStringList missingLokraColumns(db::Connection &lokra)
     return missing;
 }
 
-bool CheckLoanSystemVersion(db::Connection &lokra, Messages &messages)
+bool lokraVersionTooOld(db::Connection &lokra)
 {
-    if (judgeLokraVersion(readLokraVersion(lokra)) == LokraVersionVerdict::Recent)
-        return false;
-    messages.showWarning(QStringLiteral("Brak wymaganej wersji orpogramowania lokra, aby móc korzystać w pełni z "
-                                        "Tervala należy zainstalować aktualizację przynajmniej do wersji 4.16P"),
-                         QStringLiteral("Ostrzeżenie"));
-    return true;
+    return judgeLokraVersion(readLokraVersion(lokra)) == LokraVersionVerdict::TooOld;
 }
 
 } // namespace import

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class Messages;
 namespace db {
 class Connection;
 }
@@ -24,7 +23,7 @@ QString readLokraVersion(db::Connection &lokra);
 // upgrade adds them ("WNIOSKI.OBSZAR", "UMOWY.RU"): those missing, in that order.
 QStringList missingLokraColumns(db::Connection &lokra);
 
-// Reads the Lokra version and warns when it is too old; true when it warned.
-bool CheckLoanSystemVersion(db::Connection &lokra, Messages &messages);
+// Reads the Lokra version: true when it is too old for the import to be complete.
+bool lokraVersionTooOld(db::Connection &lokra);
 
 } // namespace import

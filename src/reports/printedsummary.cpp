@@ -1,6 +1,6 @@
 #include "printedsummary.h"
 
-#include "common/messages.h"
+#include "common/apptitle.h"
 #include "common/numberformat.h"
 #include "db/connection.h"
 #include "db/value.h"

@@ -3,7 +3,6 @@
 #include "common/apppaths.h"
 #include "common/failures.h"
 #include "common/fileerror.h"
-#include "common/messages.h"
 #include "common/outputfiles.h"
 #include "db/connection.h"
 #include "db/error.h"

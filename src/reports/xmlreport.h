@@ -13,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 
-class Messages;
 namespace db {
 class Connection;
 }

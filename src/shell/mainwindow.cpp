@@ -18,9 +18,8 @@
 #include "store/datamodule.h"
 #include "store/history.h"
 #include "store/periods.h"
-#include "store/schemacheck.h"
-#include "store/schemaupgrade.h"
 #include "storedperiodsbox.h"
+#include "workflow/maintenance.h"
 #include "workflow/unlock.h"
 
 #include <QApplication>
@@ -616,15 +615,9 @@ void MainWindow::Instalacjawersji1Click()
     // Each statement is applied or skipped silently; only what the program still
     // lacks afterwards (a user without the owner's rights ran it) is told.
     runAction([this] {
-        // Without the reporting database the Lokra statements still run.
-        if (m_dm.KSU.isOpen()
-            && (!store::requireReportingDatabase(m_dm.KSU, *m_messages, true)
-                || !m_automaticBackup.beforeSchemaUpgrade()))
-            return;
-        const QString shortfall =
-            store::upgradeShortfall(m_dm.KSU, m_dm.LOKRA, store::upgradeSchema(m_dm.KSU, m_dm.LOKRA, *m_messages));
-        if (!shortfall.isEmpty())
-            m_messages->showWarning(shortfall, QStringLiteral("Instalacja wersji"));
+        const std::optional<QString> shortfall = InstallVersion(m_dm.KSU, m_dm.LOKRA, *m_messages, m_automaticBackup);
+        if (shortfall && !shortfall->isEmpty())
+            m_messages->showWarning(*shortfall, QStringLiteral("Instalacja wersji"));
     });
 }
 

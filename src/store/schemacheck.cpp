@@ -1,6 +1,5 @@
 #include "schemacheck.h"
 
-#include "common/messages.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "schema.h"
@@ -114,25 +113,19 @@ SchemaCheck checkReportingSchema(db::Connection &ksu)
     return {SchemaState::Current, QString()};
 }
 
-bool requireReportingDatabase(db::Connection &ksu, Messages &messages, bool allowOlder)
+QString reportingDatabaseRefusal(db::Connection &ksu, bool allowOlder)
 {
     const SchemaCheck check = checkReportingSchema(ksu);
-    if (check.state == SchemaState::NotReporting) {
-        messages.showError(QStringLiteral("Baza danych %1 nie jest bazą danych programu Tervala (nie ma w niej tabeli "
-                                          "OKRES).\rSprawdź ścieżkę Path_ksu w pliku TV.ini.")
-                               .arg(ksu.path()),
-                           QStringLiteral("Błąd!"));
-        return false;
-    }
-    if (check.state == SchemaState::Older && !allowOlder) {
-        messages.showError(QStringLiteral("Baza danych %1 pochodzi ze starszej wersji programu (brak %2).\r"
-                                          "Uaktualnij ją poleceniem menu „Instalacja wersji” (w wierszu poleceń: "
-                                          "tervala upgrade-schema).")
-                               .arg(ksu.path(), check.missing),
-                           QStringLiteral("Błąd!"));
-        return false;
-    }
-    return true;
+    if (check.state == SchemaState::NotReporting)
+        return QStringLiteral("Baza danych %1 nie jest bazą danych programu Tervala (nie ma w niej tabeli "
+                              "OKRES).\rSprawdź ścieżkę Path_ksu w pliku TV.ini.")
+            .arg(ksu.path());
+    if (check.state == SchemaState::Older && !allowOlder)
+        return QStringLiteral("Baza danych %1 pochodzi ze starszej wersji programu (brak %2).\r"
+                              "Uaktualnij ją poleceniem menu „Instalacja wersji” (w wierszu poleceń: "
+                              "tervala upgrade-schema).")
+            .arg(ksu.path(), check.missing);
+    return {};
 }
 
 } // namespace store

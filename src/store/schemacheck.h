@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class Messages;
 namespace db {
 class Connection;
 }
@@ -25,9 +24,9 @@ struct SchemaCheck
 // Compares the database's own description of its tables with the program's schema.
 SchemaCheck checkReportingSchema(db::Connection &ksu);
 
-// Refuses, with a Polish message naming the database and what to do, a database
-// that is not a reporting database or (unless `allowOlder`) one of an older schema.
-// True when the work may go on.
-bool requireReportingDatabase(db::Connection &ksu, Messages &messages, bool allowOlder = false);
+// Why the work may not go on with the database of `ksu`, in Polish, naming the
+// database and what to do: it is not a reporting database or (unless `allowOlder`)
+// one of an older schema. Empty when the work may go on.
+QString reportingDatabaseRefusal(db::Connection &ksu, bool allowOlder = false);
 
 } // namespace store

@@ -1,7 +1,6 @@
 #include "schemaupgrade.h"
 
 #include "common/failures.h"
-#include "common/messages.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
@@ -168,8 +167,8 @@ bool lokraHasImportColumns(db::Connection &lokra)
     return query.next() && query.value(0).toInt() == 2;
 }
 
-// CommitReporting: a failed commit is shown and its work undone.
-bool CommitReporting(db::Connection &reporting, Messages &messages, UpgradeOutcome &outcome)
+// CommitReporting: a failed commit is marked and its work undone.
+bool CommitReporting(db::Connection &reporting, UpgradeOutcome &outcome)
 {
     if (!reporting.isOpen())
         return true;
@@ -180,7 +179,7 @@ bool CommitReporting(db::Connection &reporting, Messages &messages, UpgradeOutco
         outcome.reason = e.message();
         outcome.failure = explainFailure(e).text(QStringLiteral("Problem z zapisem transakcji: "));
     }
-    messages.showWarning(QStringLiteral("Problem z zapisem transakcji"), QStringLiteral("Błąd"));
+    outcome.commitFailed = true;
     // The refused work would stay pending and fail every later commit as well.
     try {
         reporting.rollbackRetaining();
@@ -192,7 +191,7 @@ bool CommitReporting(db::Connection &reporting, Messages &messages, UpgradeOutco
 
 } // namespace
 
-UpgradeOutcome ExecReportingDdl(db::Connection &reporting, const QString &statement, Messages &messages)
+UpgradeOutcome ExecReportingDdl(db::Connection &reporting, const QString &statement)
 {
     UpgradeOutcome outcome;
     try {
@@ -207,7 +206,7 @@ UpgradeOutcome ExecReportingDdl(db::Connection &reporting, const QString &statem
                                "pliku TV.ini)."));
         return outcome;
     }
-    outcome.applied = CommitReporting(reporting, messages, outcome);
+    outcome.applied = CommitReporting(reporting, outcome);
     return outcome;
 }
 
@@ -233,7 +232,7 @@ UpgradeOutcome ExecLokraDdl(db::Connection &lokra, const QString &statement)
     return outcome;
 }
 
-QList<UpgradeOutcome> upgradeSchema(db::Connection &reporting, db::Connection &lokra, Messages &messages,
+QList<UpgradeOutcome> upgradeSchema(db::Connection &reporting, db::Connection &lokra,
                                     const std::function<void(const UpgradeOutcome &)> &onStatement)
 {
     // Another user's import or upgrade must not run into the changing tables.
@@ -245,8 +244,8 @@ QList<UpgradeOutcome> upgradeSchema(db::Connection &reporting, db::Connection &l
         if (!statement.doneWhen.isEmpty() && database.isOpen() && changeIsThere(database, statement.doneWhen))
             outcome.alreadyDone = true;
         else
-            outcome = statement.onLokra ? ExecLokraDdl(lokra, statement.sql)
-                                        : ExecReportingDdl(reporting, statement.sql, messages);
+            outcome =
+                statement.onLokra ? ExecLokraDdl(lokra, statement.sql) : ExecReportingDdl(reporting, statement.sql);
         outcome.number = statement.number;
         outcomes.append(outcome);
         if (onStatement)

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-class Messages;
 namespace db {
 class Connection;
 }
@@ -33,7 +32,8 @@ struct UpgradeOutcome
     int number = 0;
     bool applied = false;
     bool alreadyDone = false;
-    bool lacksRights = false; // refused because the user may not change the database's tables
+    bool lacksRights = false;  // refused because the user may not change the database's tables
+    bool commitFailed = false; // taken, but its commit failed and its work was undone
     QString reason;
     QString failure;
 };
@@ -46,9 +46,9 @@ QList<UpgradeStatement> upgradeStatements();
 QString dropPerSizeColumnsStatement();
 
 // Runs one statement on the reporting database and commits it at once. A statement
-// the database refuses is skipped; a failed commit shows "Problem z zapisem
-// transakcji" and its work is undone, so that it cannot spoil the commits after it.
-UpgradeOutcome ExecReportingDdl(db::Connection &reporting, const QString &statement, Messages &messages);
+// the database refuses is skipped; a failed commit is marked `commitFailed` and its
+// work undone, so that it cannot spoil the commits after it.
+UpgradeOutcome ExecReportingDdl(db::Connection &reporting, const QString &statement);
 
 // The same on the Lokra database. A failed commit is not caught: it ends the upgrade.
 UpgradeOutcome ExecLokraDdl(db::Connection &lokra, const QString &statement);
@@ -56,9 +56,9 @@ UpgradeOutcome ExecLokraDdl(db::Connection &lokra, const QString &statement);
 // The menu item "Instalacja wersji" (Instalacjawersji1Click) without its window:
 // brings the reporting database up to the current schema and adds WNIOSKI.OBSZAR
 // and UMOWY.RU to the Lokra database. Every statement runs whatever became of the
-// one before; `onStatement` hears of each as it is done. Shows no summary. Throws
+// one before; `onStatement` hears of each as it is done. Tells nothing. Throws
 // store::WorkRefused while another user imports, deletes a period or upgrades.
-QList<UpgradeOutcome> upgradeSchema(db::Connection &reporting, db::Connection &lokra, Messages &messages,
+QList<UpgradeOutcome> upgradeSchema(db::Connection &reporting, db::Connection &lokra,
                                     const std::function<void(const UpgradeOutcome &)> &onStatement = {});
 
 // What an upgrade left undone that the program needs, in Polish: the reporting

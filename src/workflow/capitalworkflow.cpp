@@ -3,8 +3,8 @@
 #include "backupworkflow.h"
 #include "common/messages.h"
 #include "databasecommand.h"
+#include "maintenance.h"
 #include "store/datamodule.h"
-#include "store/dictionaryload.h"
 #include "store/pagemodel.h"
 #include "store/periodstore.h"
 #include "store/sharedaccess.h"
@@ -228,5 +228,5 @@ bool CapitalWorkflow::loadDictionary(const QString &path)
         return false;
     if (m_automaticBackup && !m_automaticBackup->before(store::BackupReason::DictionaryLoad))
         return false;
-    return store::LoadDictionary(ksu(), path, m_messages);
+    return LoadDictionary(ksu(), path, m_messages);
 }

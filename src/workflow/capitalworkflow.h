@@ -90,7 +90,7 @@ public:
     bool deleteSource(qint64 id);
 
     // WczytClick after the user's Yes and file choice: replaces the dictionary
-    // with the file's entries, all or nothing (see store::LoadDictionary). True
+    // with the file's entries, all or nothing (see LoadDictionary). True
     // when the new dictionary was committed.
     bool loadDictionary(const QString &path);
     // The backup made before a dictionary load; none without it.

@@ -4,12 +4,13 @@
 #include "common/failures.h"
 #include "common/messages.h"
 #include "common/offthread.h"
+#include "databasechecks.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
 #include "import/importcontext.h"
 #include "import/importdriver.h"
-#include "import/versioncheck.h"
+#include "importquestions.h"
 #include "reports/printedsummary.h"
 #include "reports/reportrenderer.h"
 #include "reports/xmlreport.h"
@@ -17,7 +18,6 @@
 #include "store/pagemodel.h"
 #include "store/periodstore.h"
 #include "store/reportreads.h"
-#include "store/schemacheck.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -59,7 +59,7 @@ bool PeriodWorkflow::openPeriod(const store::PeriodChoice &choice)
     m_view.clearCapitalGroupText();
     importReport.titleLines.clear();
     errorReport.titleLines.clear();
-    import::CheckLoanSystemVersion(m_dm.LOKRA, m_messages);
+    CheckLoanSystemVersion(m_dm.LOKRA, m_messages);
 
     const std::optional<store::OpenPeriod> found = findImportedPeriod(choice);
     if (!found)
@@ -95,7 +95,7 @@ std::optional<store::OpenPeriod> PeriodWorkflow::findImportedPeriod(const store:
         return std::nullopt;
     }
     const PeriodBounds bounds = periodBounds(choice);
-    if (!store::requireReportingDatabase(m_dm.KSU, m_messages))
+    if (!requireReportingDatabase(m_dm.KSU, m_messages))
         return std::nullopt;
     const std::optional<qint64> id = findPeriod(m_dm.KSU, bounds.start.date(), bounds.end.date());
     if (!id) {
@@ -253,7 +253,7 @@ bool isInstitutionField(const QString &control)
 
 bool PeriodWorkflow::saveOpenPeriod()
 {
-    if (!store::requireReportingDatabase(m_dm.KSU, m_messages))
+    if (!requireReportingDatabase(m_dm.KSU, m_messages))
         return false;
     const QStringList mine = m_model.modifiedControls();
     if (mine.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "common/failures.h"
 #include "common/messages.h"
+#include "databasechecks.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "import/versioncheck.h"
@@ -71,7 +72,7 @@ void checkLokra(db::Connection &lokra, SettingsVerdict &verdict)
     // The warning the start-up's version check would give, word for word.
     RecordingMessages versionWarning;
     try {
-        import::CheckLoanSystemVersion(lokra, versionWarning);
+        CheckLoanSystemVersion(lokra, versionWarning);
     } catch (const std::exception &e) {
         verdict.doubts << QStringLiteral("Wersji programu Lokra w bazie %1 nie da się odczytać: %2")
                               .arg(lokra.databaseName(), explainFailure(e).cause);
