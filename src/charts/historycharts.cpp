@@ -1,7 +1,7 @@
 #include "historycharts.h"
 
+#include "store/figurecatalogue.h"
 #include "store/pagemodel.h"
-#include "store/statisticpairs.h"
 
 #include <algorithm>
 
@@ -26,9 +26,10 @@ std::optional<double> plotted(const store::FigureValue &value)
     return std::nullopt;
 }
 
-int columnFigure(const char *column)
+// The axis title of a figure: "Liczba pożyczek [szt.]", "Współczynnik strat [%]".
+QString figureAxis(store::FigureId figure)
 {
-    return store::historyFigureIndex(QString::fromLatin1(column));
+    return axisTitle(store::toQString(figure.side().axis), figure.side().kind);
 }
 
 // A line of one figure over the periods first to last.
@@ -60,6 +61,25 @@ Chart lineChart(const QString &title, const QList<Line> &lines, const QList<stor
     return chart;
 }
 
+// One of the catalogue's line charts of fixed figures; the left axis is titled
+// by the first line's figure, the right one by the first line drawn against it.
+Chart fixedLineChart(const store::FigureLineChart &fixed, const QList<store::PeriodFigures> &periods, int first,
+                     int last)
+{
+    QList<Line> lines;
+    for (const store::FigureLine &line : fixed.lines)
+        lines.append({line.figure.index, store::toQString(line.name), line.rightAxis});
+    Chart chart = lineChart(store::toQString(fixed.title), lines, periods, first, last);
+    chart.valueTitle = figureAxis(fixed.lines.front().figure);
+    for (const store::FigureLine &line : fixed.lines) {
+        if (line.rightAxis) {
+            chart.rightValueTitle = figureAxis(line.figure);
+            break;
+        }
+    }
+    return chart;
+}
+
 Chart breakdownChart(const QList<store::PeriodFigures> &periods, const ChartChoice &choice)
 {
     const store::StatisticGroup &group = store::StatisticGroups.at(std::size_t(choice.breakdown));
@@ -70,16 +90,21 @@ Chart breakdownChart(const QList<store::PeriodFigures> &periods, const ChartChoi
     if (hasPeriod)
         chart.title +=
             QStringLiteral(" – okres ") + periodText(periods.at(choice.period).first, periods.at(choice.period).last);
+    // Every pair of a breakdown has the same sides: the first one's name the series.
+    const store::FigurePair &head = *std::find_if(store::FigurePairs.begin(), store::FigurePairs.end(),
+                                                  [&](const store::FigurePair &p) { return p.breakdown >= 0; });
+    const store::FigureSide &shown = choice.values ? head.value : head.count;
     Series series;
-    series.name = choice.values ? QStringLiteral("Wartość pożyczek") : QStringLiteral("Liczba pożyczek");
-    series.unit = choice.values ? Unit::Money : Unit::Count;
+    series.name = store::toQString(shown.axis);
+    series.unit = shown.kind;
     chart.valueTitle = axisTitle(series.name, series.unit);
     // The bars from the top down in the page's order.
-    for (const store::StatisticPair &p : store::StatisticPairs) {
-        if (p.group != choice.breakdown)
+    for (std::size_t i = 0; i < store::FigurePairs.size(); ++i) {
+        const store::FigurePair &p = store::FigurePairs[i];
+        if (p.breakdown != choice.breakdown)
             continue;
         chart.categories << store::toQString(p.caption);
-        const int figure = store::historyFigureIndex(store::toQString(choice.values ? p.valueColumn : p.countColumn));
+        const int figure = int(2 * i) + (choice.values ? 1 : 0);
         series.values << (hasPeriod ? plotted(periods.at(choice.period).values.at(figure)) : std::nullopt);
     }
     chart.series << series;
@@ -94,33 +119,18 @@ Chart makeChart(const QList<store::PeriodFigures> &periods, const ChartChoice &c
     first = std::clamp(first, 0, std::max(0, lastPeriod));
     last = std::clamp(last, -1, lastPeriod);
     switch (choice.kind) {
-    case ChartKind::LossRatio: {
-        Chart chart = lineChart(QStringLiteral("Współczynnik strat w danym okresie"),
-                                {{columnFigure("WSDO_L"), QStringLiteral("wg liczby pożyczek")},
-                                 {columnFigure("WSDO_W"), QStringLiteral("wg wartości pożyczek")}},
-                                periods, first, last);
-        chart.valueTitle = axisTitle(QStringLiteral("Współczynnik strat"), Unit::Ratio);
-        return chart;
-    }
-    case ChartKind::ActiveLoans: {
-        Chart chart = lineChart(QStringLiteral("Pożyczki aktywne na koniec okresu"),
-                                {{columnFigure("PA_L"), QStringLiteral("liczba pożyczek [szt.] – oś lewa")},
-                                 {columnFigure("PA_W"), QStringLiteral("wartość pożyczek [zł] – oś prawa"), true}},
-                                periods, first, last);
-        chart.valueTitle = axisTitle(QStringLiteral("Liczba pożyczek"), Unit::Count);
-        chart.rightValueTitle = axisTitle(QStringLiteral("Wartość pożyczek"), Unit::Money);
-        return chart;
-    }
+    case ChartKind::LossRatio:
+        return fixedLineChart(store::LossRatioChart, periods, first, last);
+    case ChartKind::ActiveLoans:
+        return fixedLineChart(store::ActiveLoansChart, periods, first, last);
     case ChartKind::Breakdown:
         return breakdownChart(periods, choice);
     case ChartKind::Figure:
         break;
     }
     const store::HistoryFigure &figure = store::historyFigures().at(choice.figure);
-    QString measure = figure.kind == store::FigureKind::Ratio ? QStringLiteral("współczynnik strat") : figure.measure;
-    measure[0] = measure[0].toUpper();
     Chart chart = lineChart(figure.caption(), {{choice.figure, figure.caption()}}, periods, first, last);
-    chart.valueTitle = axisTitle(measure, figure.kind);
+    chart.valueTitle = figureAxis(store::FigureId{choice.figure});
     return chart;
 }
 

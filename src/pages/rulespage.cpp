@@ -11,28 +11,33 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace pages {
 
 RulesPage::RulesPage(store::PageModel &model, QWidget *parent)
     : QWidget(parent), m_binding(new FieldBinding(model, this))
 {
-    // The rules stand in two columns, each read from top to bottom.
-    static constexpr std::string_view left[] = {"cb_fundusz", "cb_analiza", "cb_syt",
-                                                "cb_kwal",    "cb_wym_eko", "cb_et_zaw"};
-    static constexpr std::string_view right[] = {"jv_min_opr",  "jv_max",     "Okres_spl", "cb_pot",
-                                                 "cb_wym_tech", "cb_wym_usl", "e_zinne"};
-
+    // The rules stand in two columns, each read from top to bottom, at the places
+    // the catalogue gives them.
     QHash<QString, QWidget *> controls;
     auto *columns = new QHBoxLayout(this);
     columns->setSpacing(36);
-    auto addColumn = [&](const auto &names) {
+    auto addColumn = [&](int column) {
+        QList<const store::RuleSpec *> rules;
+        for (const store::RuleSpec &rule : store::Rules) {
+            if (rule.place.column == column)
+                rules.append(&rule);
+        }
+        std::sort(rules.begin(), rules.end(),
+                  [](const store::RuleSpec *a, const store::RuleSpec *b) { return a->place.line < b->place.line; });
         auto *grid = new QGridLayout;
         grid->setVerticalSpacing(18);
         grid->setHorizontalSpacing(12);
         grid->setColumnStretch(0, 1);
         int row = 0;
-        for (std::string_view name : names) {
-            const store::FieldSpec &spec = store::ruleField(name);
+        for (const store::RuleSpec *rule : std::as_const(rules)) {
+            const store::FieldSpec &spec = rule->field;
             QWidget *control = makeControl(spec, *m_binding);
             controls.insert(control->objectName(), control);
             QLabel *caption = captionLabel(spec.caption, true);
@@ -56,8 +61,8 @@ RulesPage::RulesPage(store::PageModel &model, QWidget *parent)
         grid->setRowStretch(row, 1);
         columns->addLayout(grid, 1);
     };
-    addColumn(left);
-    addColumn(right);
+    addColumn(0);
+    addColumn(1);
 
     QList<QWidget *> tabOrder;
     for (const store::FieldSpec &spec : store::RuleFields)

@@ -4,9 +4,8 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
-#include "fields.h"
+#include "figurecatalogue.h"
 #include "pagemodel.h"
-#include "statisticpairs.h"
 
 #include <QHash>
 #include <QStringList>
@@ -56,18 +55,14 @@ const QList<Figure> &figures()
 {
     static const QList<Figure> all = [] {
         QList<Figure> list;
-        for (const StatisticPair &p : StatisticPairs) {
-            list.append({toQString(p.countColumn), toQString(p.valueColumn), toQString(p.countControl),
-                         toQString(p.valueControl),
-                         toQString(StatisticGroups.at(std::size_t(p.group)).heading) + QStringLiteral(": ")
-                             + toQString(p.caption),
-                         p.group});
-        }
-        for (const ActiveLostRow &r : ActiveLostRows) {
-            if (r.count.kind != FieldKind::Count)
-                continue; // the loss ratio
-            list.append({toQString(r.count.column), toQString(r.value.column), toQString(r.count.control),
-                         toQString(r.value.control), toQString(r.number) + u' ' + toQString(r.caption), -1});
+        for (const FigurePair &p : FigurePairs) {
+            if (!p.hasContracts())
+                continue;
+            const QString caption = p.breakdown >= 0 ? toQString(StatisticGroups.at(std::size_t(p.breakdown)).heading)
+                                                           + QStringLiteral(": ") + toQString(p.caption)
+                                                     : toQString(p.number) + u' ' + toQString(p.caption);
+            list.append({toQString(p.count.column), toQString(p.value.column), toQString(p.count.control),
+                         toQString(p.value.control), caption, p.breakdown});
         }
         return list;
     }();

@@ -80,6 +80,7 @@ QList<UnclassifiedContract> LoadUnclassifiedContracts(db::Connection &ksu, qint6
 
 // A count/value pair whose contracts are kept: the 32 of "Dane zbiorcze" and the
 // rows of "Aktywne i stracone pożyczki" but the loss ratio (no sum of contracts).
+// A view of the figure catalogue's FigurePairs, with the caption the lists show.
 struct Figure
 {
     QString countColumn;

@@ -2,48 +2,25 @@
 
 #include "db/connection.h"
 #include "db/query.h"
-#include "fields.h"
 #include "pagemodel.h"
-#include "statisticpairs.h"
 
 namespace store {
 
 namespace {
 
-const QString StatisticsPage = QStringLiteral("Dane zbiorcze");
-const QString ActiveLostPage = QStringLiteral("Aktywne i stracone pożyczki");
-
-FigureKind kindOf(const FieldSpec &spec)
-{
-    switch (spec.kind) {
-    case FieldKind::Money:
-        return FigureKind::Money;
-    case FieldKind::Decimal:
-        return FigureKind::Ratio;
-    default:
-        return FigureKind::Count;
-    }
-}
-
 QList<HistoryFigure> makeFigures()
 {
     QList<HistoryFigure> figures;
-    for (const StatisticPair &p : StatisticPairs) {
-        const QString group = toQString(StatisticGroups[std::size_t(p.group)].heading);
-        const QString item = toQString(p.caption);
-        figures.append({toQString(p.countColumn), StatisticsPage, group, item, QStringLiteral("liczba pożyczek"),
-                        FigureKind::Count, p.group});
-        figures.append({toQString(p.valueColumn), StatisticsPage, group, item, QStringLiteral("wartość pożyczek"),
-                        FigureKind::Money, p.group});
-    }
-    for (const ActiveLostRow &r : ActiveLostRows) {
-        const QString caption = toQString(r.caption);
-        const QString item = toQString(r.number) + u' ' + caption;
-        const bool ratio = r.count.kind == FieldKind::Decimal;
-        figures.append({toQString(r.count.column), ActiveLostPage, caption, item,
-                        ratio ? QStringLiteral("wg liczby") : QStringLiteral("liczba pożyczek"), kindOf(r.count)});
-        figures.append({toQString(r.value.column), ActiveLostPage, caption, item,
-                        ratio ? QStringLiteral("wg wartości") : QStringLiteral("wartość pożyczek"), kindOf(r.value)});
+    figures.reserve(FigureCount);
+    for (const FigurePair &pair : FigurePairs) {
+        const QString page = toQString(pageTitle(pair.page));
+        const QString caption = toQString(pair.caption);
+        const bool statistics = pair.breakdown >= 0;
+        const QString group = statistics ? toQString(StatisticGroups[std::size_t(pair.breakdown)].heading) : caption;
+        const QString item = statistics ? caption : toQString(pair.number) + u' ' + caption;
+        for (const FigureSide *side : {&pair.count, &pair.value})
+            figures.append(
+                {toQString(side->column), page, group, item, toQString(side->measure), side->kind, pair.breakdown});
     }
     return figures;
 }
@@ -81,15 +58,7 @@ QString HistoryFigure::unit() const
 
 QString unitText(FigureKind kind)
 {
-    switch (kind) {
-    case FigureKind::Count:
-        return QStringLiteral("szt.");
-    case FigureKind::Money:
-        return QStringLiteral("zł");
-    case FigureKind::Ratio:
-        return QStringLiteral("%");
-    }
-    return {};
+    return toQString(unitName(kind));
 }
 
 const QList<HistoryFigure> &historyFigures()

@@ -2,10 +2,11 @@
 
 // The figures of "Dane zbiorcze" (POZYCZKI) and "Aktywne i stracone pożyczki"
 // (AKT_STR) of every stored period, for comparing periods side by side. The list
-// of figures is made from the field tables (statisticpairs.h, fields.h): each
-// column and its caption are described there once.
+// of figures is a view of the figure catalogue's FigurePairs: each column, its
+// kind and its captions are described there once.
 
 #include "db/money.h"
+#include "figurecatalogue.h"
 
 #include <QDate>
 #include <QList>
@@ -19,8 +20,6 @@ class Connection;
 
 namespace store {
 
-// Counts are whole numbers, values exact amounts in złoty, loss ratios percents.
-enum class FigureKind { Count, Money, Ratio };
 // The unit of a kind of figure: "szt.", "zł" or "%".
 QString unitText(FigureKind kind);
 
@@ -41,7 +40,7 @@ struct HistoryFigure
 };
 
 // Every pair of POZYCZKI in column order, then every row of AKT_STR, the count
-// before the value.
+// before the value: historyFigures().at(id.index) is the figure of FigureId `id`.
 const QList<HistoryFigure> &historyFigures();
 // The figure of a column named in any letter case; -1 when there is none.
 int historyFigureIndex(const QString &column);
