@@ -9,8 +9,7 @@ packages=(
     qt6-svg-dev  # the charts' SVG files (QSvgGenerator)
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
     fonts-liberation poppler-utils libxml2-dev libxml2-utils
-    clang-14 libclang-rt-14-dev llvm-14 clang-format clang-tidy python3  # fuzz targets, layout and tidy checks
-    clang-16 libclang-rt-16-dev llvm-16  # AddressSanitizer's run and its llvm-symbolizer
+    clang-14 libclang-rt-14-dev llvm-14 clang-format clang-tidy python3  # fuzz targets, the sanitizer run and its llvm-symbolizer, layout and tidy checks
     dpkg-dev file lintian desktop-file-utils appstream
 )
 
